@@ -1,0 +1,27 @@
+#pragma once
+
+#include "packing/PackWindow.h"
+
+namespace kolvane {
+
+enum class PackOutcome {
+    Done,             // every listed file appended
+    NoFolder,         // no folder accepted
+    NoExtension,      // extension text empty
+    BadExtension,     // extension text holds a character no file name may hold
+    NoMatch,          // no matching file
+    FolderUnreadable, // the folder could not be listed
+    ReadFailed,       // an input could not be read; outputs restored
+    WriteFailed,      // an output could not be written; outputs restored
+    Cancelled,        // the window asked to stop; outputs restored, no message
+};
+
+// The pack command: refresh, check, and append every listed file to
+// alldata.<extension> in the folder, all or nothing. Shows exactly one message
+// (none when cancelled) and always restores the cursor.
+class PackOperation {
+public:
+    static PackOutcome run(PackWindow& window);
+};
+
+} // namespace kolvane

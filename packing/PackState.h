@@ -1,0 +1,20 @@
+#pragma once
+
+#include "packing/MatchingFileList.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kolvane {
+
+// The state the window holds for its whole life besides the texts of its two fields.
+struct PackState {
+    // 1 once a folder has been accepted; the pack goes on only when it equals 1.
+    std::int16_t intFolderSet = 0;
+    // Text of the input file being packed; empty between files.
+    std::string strPackBuffer;
+    // The entries the file list control shows.
+    MatchingFileList fileList;
+};
+
+} // namespace kolvane

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "packing/PackState.h"
+
+#include <cstddef>
+#include <string>
+
+namespace kolvane {
+
+// What the pack, the refresh and the folder choice need of the window that
+// drives them. The Qt window, the command-line packer and the tests implement it.
+// Every call is made on the caller's one thread.
+class PackWindow {
+public:
+    virtual ~PackWindow() = default;
+
+    // Text of the folder field; after any folder choice it ends with the separator.
+    virtual std::string folderText() const = 0;
+    virtual void setFolderText(const std::string& text) = 0;
+    // Text of the extension field, as typed, without a dot.
+    virtual std::string extensionText() const = 0;
+
+    virtual PackState& packState() = 0;
+
+    // The file list control.
+    virtual void showFileList() = 0;
+    // packState().fileList has new entries: show them, with no entry highlighted.
+    virtual void fileListRefreshed() = 0;
+    // Highlight entry index and scroll it into view.
+    virtual void selectFileListEntry(std::size_t index) = 0;
+
+    virtual void setBusyCursor(bool busy) = 0;
+    // Lets the window run the events that are waiting, once.
+    virtual void processPendingEvents() = 0;
+    // True once the user has asked to stop (the window is closing); read after each event pump.
+    virtual bool cancelRequested() const = 0;
+    // Modal box with one OK button, titled with the application title.
+    virtual void showMessage(const std::string& text) = 0;
+};
+
+} // namespace kolvane

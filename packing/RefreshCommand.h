@@ -1,0 +1,19 @@
+#pragma once
+
+#include "packing/MatchingFileList.h"
+#include "packing/PackWindow.h"
+
+#include <string>
+
+namespace kolvane {
+
+// One refresh of the matching-file list for the window's current texts.
+class RefreshCommand {
+public:
+    // Re-reads packState().fileList and tells the window; shows no message.
+    static ListRefresh refresh(PackWindow& window);
+    // The refresh button: one refresh; an unreadable folder is told in a message.
+    static void re_select_Click(PackWindow& window);
+};
+
+} // namespace kolvane
