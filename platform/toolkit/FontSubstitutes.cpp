@@ -1,0 +1,22 @@
+#include "platform/toolkit/FontSubstitutes.h"
+
+#include <QFont>
+#include <QStringList>
+
+namespace kolvane {
+
+QString FontSubstitutes::gothicFamily()
+{
+    return QStringLiteral("ＭＳ ゴシック");
+}
+
+void FontSubstitutes::install()
+{
+    // In order of preference: IPAGothic has the same fixed-pitch metrics; the
+    // others are fixed-pitch Japanese faces for systems without it.
+    QFont::insertSubstitutions(gothicFamily(),
+                               {QStringLiteral("IPAGothic"), QStringLiteral("IPAexGothic"),
+                                QStringLiteral("Noto Sans Mono CJK JP")});
+}
+
+} // namespace kolvane
