@@ -1,0 +1,44 @@
+#pragma once
+
+#include "cli/ProgressLine.h"
+#include "packing/PackWindow.h"
+
+#include <string>
+#include <vector>
+
+namespace kolvane {
+
+// The window the command-line packer drives the pack and the refresh through:
+// fixed folder and extension texts, no event loop, a stop request from a signal,
+// and messages kept for the caller to print after the run.
+class CliWindow : public PackWindow {
+public:
+    // folderText already carries its closing separator.
+    CliWindow(std::string folderText, std::string extensionText, ProgressLine& progress);
+
+    std::string folderText() const override { return folderText_; }
+    void setFolderText(const std::string& text) override { folderText_ = text; }
+    std::string extensionText() const override { return extensionText_; }
+
+    PackState& packState() override { return state_; }
+
+    void showFileList() override {}
+    void fileListRefreshed() override {}
+    void selectFileListEntry(std::size_t index) override;
+
+    void setBusyCursor(bool) override {}
+    void processPendingEvents() override {}
+    bool cancelRequested() const override;
+    void showMessage(const std::string& text) override { messages_.push_back(text); }
+
+    const std::vector<std::string>& messages() const { return messages_; }
+
+private:
+    std::string folderText_;
+    std::string extensionText_;
+    PackState state_;
+    ProgressLine& progress_;
+    std::vector<std::string> messages_;
+};
+
+} // namespace kolvane

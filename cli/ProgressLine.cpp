@@ -1,0 +1,79 @@
+#include "cli/ProgressLine.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace kolvane {
+
+namespace {
+
+constexpr auto kInterval = std::chrono::milliseconds(100);
+constexpr std::string_view kWipe = "\r\033[K";
+
+// Columns of the terminal behind stream, or 80 when it does not say.
+std::size_t terminalColumns(std::FILE* stream)
+{
+    winsize size {};
+    if (ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return 80;
+}
+
+// The name as it may stand on the line: control bytes shown as '?' so that no
+// name can move the cursor, and cut to fit. A UTF-8 character takes no more
+// columns than bytes, so cutting at a byte count keeps the line within width;
+// the cut is moved back off continuation bytes.
+std::string fitted(const std::string& name, std::size_t room)
+{
+    std::string shown;
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        shown.push_back(byte < 0x20 || byte == 0x7f ? '?' : c);
+    }
+    if (shown.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)
+            --cut;
+        shown.resize(cut);
+    }
+    return shown;
+}
+
+} // namespace
+
+ProgressLine::ProgressLine(std::FILE* stream, bool enabled)
+    : stream_(stream), enabled_(enabled)
+{
+}
+
+void ProgressLine::update(std::size_t done, std::size_t total, const std::string& name)
+{
+    if (!enabled_ || total < 2)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (drawn_ && now - lastDrawn_ < kInterval)
+        return;
+    lastDrawn_ = now;
+    drawn_ = true;
+
+    std::string line(kWipe);
+    const std::string counter = "[" + std::to_string(done) + "/" + std::to_string(total) + "] ";
+    line += counter;
+    // One column spare, so the cursor never wraps at the right edge.
+    const std::size_t columns = terminalColumns(stream_);
+    const std::size_t used = counter.size() + 1;
+    line += fitted(name, columns > used ? columns - used : 0);
+    std::fputs(line.c_str(), stream_);
+    std::fflush(stream_);
+}
+
+void ProgressLine::finish()
+{
+    if (!drawn_)
+        return;
+    std::fwrite(kWipe.data(), 1, kWipe.size(), stream_);
+    std::fflush(stream_);
+    drawn_ = false;
+}
+
+} // namespace kolvane
