@@ -1,0 +1,113 @@
+#pragma once
+
+#include "packing/PackState.h"
+#include "packing/PackWindow.h"
+#include "platform/shell/Shell.h"
+
+#include <QDialog>
+#include <QElapsedTimer>
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+
+namespace kolvane {
+
+class FileListModel;
+
+// The program's only window. It builds its controls, lays them out in device
+// pixels and forwards each button to the toolkit-free commands; everything it
+// offers them goes through PackWindow.
+//
+// One command at a time: while a browse or a pack is under way (both let the
+// window's events run), further browse, refresh and pack clicks are ignored.
+// Closing during a pack stops the pack after the file in hand; closing while
+// the browser is open cancels the browser. The window closes once that
+// command has returned.
+class MainWindow : public QDialog, public PackWindow {
+    Q_OBJECT
+
+public:
+    // Shows one message; the default is the program's modal message box.
+    using MessageHook = std::function<void(const std::string& text)>;
+
+    // cancelBrowser closes an open folder browser as cancelled; it is called
+    // when the window is closed while a browse is under way.
+    explicit MainWindow(Shell& shell, std::function<void()> cancelBrowser = {},
+                        MessageHook showMessage = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    std::string folderText() const override;
+    void setFolderText(const std::string& text) override;
+    std::string extensionText() const override;
+    PackState& packState() override;
+    void showFileList() override;
+    void fileListRefreshed() override;
+    void selectFileListEntry(std::size_t index) override;
+    void setBusyCursor(bool busy) override;
+    void processPendingEvents() override;
+    bool cancelRequested() const override;
+    void showMessage(const std::string& text) override;
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class Command { None, Browse, Refresh, Pack };
+
+    void FolSet_Click();
+    void re_select_Click();
+    void SetupGo_Click();
+    void SetupC_Click();
+
+    void Form_Load();
+    void PlaceControls();
+
+    void buildControls();
+    // Runs one command unless another is under way; closes the window
+    // afterwards if it was asked to close meanwhile.
+    void runCommand(Command command, const std::function<void()>& body);
+    void applyHighlight(std::size_t index);
+
+    Shell& shell_;
+    std::function<void()> cancelBrowser_;
+    MessageHook showMessage_;
+
+    PackState state_;
+    // The folder text byte for byte; the field shows it decoded.
+    std::string folderText_;
+    FileListModel* model_ = nullptr;
+
+    Command running_ = Command::None;
+    bool closeRequested_ = false;
+    bool busyCursor_ = false;
+    bool centred_ = false;
+
+    // Highlight during a pack: applied at most every kHighlightInterval and
+    // always for the last entry; the rest wait in pendingHighlight_.
+    QElapsedTimer highlightClock_;
+    std::optional<std::size_t> pendingHighlight_;
+
+    std::array<QLabel*, 3> L{};
+    std::array<QFrame*, 6> bLine{};
+    QPushButton* FolSet = nullptr;
+    QLineEdit* PackFolder = nullptr;
+    QLineEdit* Viewpattern = nullptr;
+    QPushButton* re_select = nullptr;
+    QListView* Fileview = nullptr;
+    QPushButton* SetupGo = nullptr;
+    QPushButton* SetupC = nullptr;
+};
+
+} // namespace kolvane
