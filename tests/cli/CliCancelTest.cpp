@@ -1,0 +1,45 @@
+// A stop signal that arrives during a pack: the pack is cancelled, the output is
+// put back and the status tells which signal stopped it.
+#include "cli/CancelSignal.h"
+#include "cli/CliPacker.h"
+#include "tests/cli/CliFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+
+namespace kolvane::test {
+namespace {
+
+TEST(CliCancel, SigintDuringAPackRestoresTheOutputAndExits130)
+{
+    TempFolder temp;
+    writeFile(temp.path() / "a.txt", "a\r\n");
+    writeFile(temp.path() / "b.txt", "b\r\n");
+    writeFile(temp.path() / "alldata.txt", "kept\r\n");
+    const auto before = snapshot(temp.path());
+
+    // The handler stays installed for the run; the request it records is already there
+    // when the pack looks for one after its first file.
+    ASSERT_TRUE(CancelSignal::install());
+    ASSERT_EQ(std::raise(SIGINT), 0);
+    ASSERT_EQ(CancelSignal::received(), SIGINT);
+
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(err, nullptr);
+    CliRequest request;
+    request.mode = CliRequest::Mode::Pack;
+    request.folder = temp.path().string();
+
+    EXPECT_EQ(CliPacker::run(request, out, err), 128 + SIGINT);
+    EXPECT_EQ(std::ftell(out), 0L);
+    EXPECT_EQ(snapshot(temp.path()), before);
+    std::fclose(out);
+    std::fclose(err);
+}
+
+} // namespace
+} // namespace kolvane::test

@@ -1,0 +1,244 @@
+// kolvane-pack run as a program on real folders: exit status, both streams, and
+// what is left on disk.
+#include "tests/cli/CliFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace kolvane::test {
+namespace {
+
+const std::string kDone = "パック完了\n";
+
+// a.txt, B.TXT and c.txt match "txt"; the others must be left alone.
+void fillNotes(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    writeFile(folder / "c.txt", "x\ry\n");
+    writeFile(folder / "a.txt", "1\r\n2\r\n");
+    writeFile(folder / "B.TXT", "3");
+    writeFile(folder / "notes.txt.bak", "bak\r\n");
+    writeFile(folder / "other.csv", "csv\r\n");
+    fs::create_directory(folder / "sub.txt");
+}
+const std::string kNotesPacked = "1\r\n2\r\n" "3\r\n" "x\r\ny\n\r\n";
+
+TEST(CliPack, PacksTheMatchingFilesInNameOrderWhateverFormTheFolderTakes)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments; // "@" stands for the folder's absolute path
+        bool runInFolder;                   // else run in its parent
+    };
+    const Case cases[] = {
+        {"absolute, no closing slash", {"@"}, false},
+        {"absolute, closing slash", {"@/"}, false},
+        {"absolute, extension given", {"@", "txt"}, false},
+        {"relative", {"."}, true},
+        {"a name like an option, after --", {"--", "-notes"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder temp;
+        const fs::path folder = temp.path() / "-notes";
+        fillNotes(folder);
+        std::vector<std::string> arguments;
+        for (const std::string& a : c.arguments)
+            arguments.push_back(a[0] == '@' ? folder.string() + a.substr(1) : a);
+
+        RunOptions options;
+        options.workingFolder = c.runInFolder ? folder : temp.path();
+        const RunResult run = runPack(arguments, options);
+
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.out, kDone);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(readFile(folder / "alldata.txt"), kNotesPacked);
+        EXPECT_EQ(readFile(folder / "other.csv"), "csv\r\n");
+        EXPECT_EQ(readFile(folder / "notes.txt.bak"), "bak\r\n");
+    }
+}
+
+TEST(CliPack, RefusalsWriteNothingAndExitOne)
+{
+    struct Case {
+        std::vector<std::string> extension; // after the folder; empty: the default
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"csv2"}, "このフォルダ内に指定の拡張子を持ったファイルが見つかりません\n"},
+        {{""}, "拡張子を入力して下さい\n"},
+        {{"t|t"}, "拡張子に使えない文字が含まれています\n"},
+        {{"a/b"}, "拡張子に使えない文字が含まれています\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        TempFolder temp;
+        fillNotes(temp.path());
+        const auto before = snapshot(temp.path());
+        std::vector<std::string> arguments{temp.path().string()};
+        arguments.insert(arguments.end(), c.extension.begin(), c.extension.end());
+
+        const RunResult run = runPack(arguments);
+
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(snapshot(temp.path()), before);
+    }
+}
+
+TEST(CliPack, TheRootPlaceholderIsNoFolder)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"/"}, {"--list", "/"}, {""}}) {
+        SCOPED_TRACE(arguments.back() + (arguments.size() > 1 ? " (list)" : ""));
+        const RunResult run = runPack(arguments);
+        EXPECT_EQ(run.exitStatus, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "正式なフォルダを選んで下さい\n");
+    }
+}
+
+TEST(CliPack, WrongUsageExitsTwoWithTheUsageOnStandardError)
+{
+    TempFolder temp;
+    fillNotes(temp.path());
+    const auto before = snapshot(temp.path());
+    const std::string folder = temp.path().string();
+    const std::vector<std::string> cases[] = {
+        {},
+        {"--list"},
+        {"--bogus", folder},
+        {folder, "-x"},
+        {folder, "txt", "extra"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        const RunResult run = runPack(arguments);
+        EXPECT_EQ(run.exitStatus, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("kolvane-pack: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("Usage: kolvane-pack [--list]"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(snapshot(temp.path()), before);
+}
+
+TEST(CliPack, HelpAndVersionGoToStandardOutput)
+{
+    const RunResult help = runPack({"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_EQ(help.out.rfind("Usage: kolvane-pack [--list] [--] FOLDER [EXTENSION]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.err, "");
+
+    const RunResult version = runPack({"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.out, "kolvane-pack " KOLVANE_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+}
+
+TEST(CliList, PrintsThePackOrderAndPacksNothing)
+{
+    TempFolder temp;
+    fillNotes(temp.path());
+    writeFile(temp.path() / "A.txt", "upper\r\n");
+    const auto before = snapshot(temp.path());
+
+    const RunResult run = runPack({"--list", temp.path().string()});
+
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, "A.txt\na.txt\nB.TXT\nc.txt\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(snapshot(temp.path()), before);
+
+    const RunResult csv = runPack({temp.path().string(), "csv", "--list"});
+    EXPECT_EQ(csv.exitStatus, 0);
+    EXPECT_EQ(csv.out, "other.csv\n");
+}
+
+TEST(CliPack, AMissingFolderIsAFolderFailure)
+{
+    TempFolder temp;
+    const std::string gone = (temp.path() / "gone").string();
+    const std::string message =
+        "フォルダを開けません: " + gone + "/\n" + std::strerror(ENOENT) + "\n";
+    for (const bool list : {false, true}) {
+        SCOPED_TRACE(list ? "list" : "pack");
+        const RunResult run = list ? runPack({"--list", gone}) : runPack({gone});
+        EXPECT_EQ(run.exitStatus, 3);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, message);
+        EXPECT_FALSE(fs::exists(gone));
+    }
+}
+
+TEST(CliPack, AnOutputThatCannotBeWrittenLeavesEverythingAsItWas)
+{
+    TempFolder temp;
+    fillNotes(temp.path());
+    fs::create_directory(temp.path() / "alldata.txt");
+    const auto before = snapshot(temp.path());
+
+    const RunResult run = runPack({temp.path().string()});
+
+    EXPECT_EQ(run.exitStatus, 3);
+    EXPECT_EQ(run.out, "");
+    const std::string head = "出力ファイルに書き込めません: " + (temp.path() / "alldata.txt").string() + "\n";
+    EXPECT_EQ(run.err.rfind(head, 0), 0u) << run.err;
+    const std::string tail = "\nalldata.txt は変更されていません\n";
+    ASSERT_GE(run.err.size(), tail.size());
+    EXPECT_EQ(run.err.substr(run.err.size() - tail.size()), tail) << run.err;
+    EXPECT_EQ(snapshot(temp.path()), before);
+}
+
+TEST(CliPack, ADiskFullMidwayPutsTheOutputBack)
+{
+    TempFolder temp;
+    writeFile(temp.path() / "a.txt", "first\r\n");
+    writeFile(temp.path() / "b.txt", std::string(8192, 'b'));
+    writeFile(temp.path() / "alldata.txt", "kept\r\n");
+    const auto before = snapshot(temp.path());
+
+    // a.txt fits under the limit, b.txt does not: the first append has to be undone.
+    RunOptions options;
+    options.fileSizeLimit = 4096;
+    const RunResult run = runPack({temp.path().string()}, options);
+
+    EXPECT_EQ(run.exitStatus, 3);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
+    EXPECT_EQ(snapshot(temp.path()), before);
+}
+
+TEST(CliPack, ProgressOnATerminalEndsOnAClearedLine)
+{
+    const std::string wipe = "\r\033[K";
+    for (const int files : {3, 1}) {
+        SCOPED_TRACE(files);
+        TempFolder temp;
+        for (int i = 0; i < files; ++i)
+            writeFile(temp.path() / (std::string(1, static_cast<char>('a' + i)) + ".txt"), "line\r\n");
+        RunOptions options;
+        options.errorToTerminal = true;
+
+        const RunResult run = runPack({temp.path().string()}, options);
+
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.out, kDone);
+        if (files == 1) {
+            EXPECT_EQ(run.err, "");
+            continue;
+        }
+        EXPECT_EQ(run.err.rfind(wipe + "[1/3] a.txt", 0), 0u) << run.err;
+        ASSERT_GE(run.err.size(), wipe.size());
+        EXPECT_EQ(run.err.substr(run.err.size() - wipe.size()), wipe);
+        EXPECT_EQ(run.err.find('\n'), std::string::npos);
+    }
+}
+
+} // namespace
+} // namespace kolvane::test
