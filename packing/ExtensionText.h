@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+namespace kolvane {
+
+// Rules for the extension text as the last part of an output file name.
+class ExtensionText {
+public:
+    // True when text holds one of \ / : * ? " < > | or a control character
+    // (below 0x20, or 0x7F), none of which may stand in a file name.
+    static bool hasForbiddenCharacter(std::string_view text);
+};
+
+} // namespace kolvane

@@ -1,0 +1,69 @@
+#include "packing/MatchingFileList.h"
+
+#include "platform/files/FolderListing.h"
+
+#include <algorithm>
+#include <fnmatch.h>
+
+namespace kolvane {
+
+namespace {
+
+// "*." + extension, where only * and ? are wildcards: [ is made to match itself,
+// and FNM_NOESCAPE keeps \ an ordinary character.
+std::string patternFor(const std::string& extensionText)
+{
+    std::string pattern = "*.";
+    for (const char c : extensionText) {
+        if (c == '[')
+            pattern += "[[]";
+        else
+            pattern += c;
+    }
+    return pattern;
+}
+
+unsigned char asciiLower(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+}
+
+// Ascending with ASCII letter case ignored; names equal that way by their bytes.
+bool comesBefore(const std::string& a, const std::string& b)
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const unsigned char x = asciiLower(a[i]);
+        const unsigned char y = asciiLower(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
+}
+
+} // namespace
+
+ListRefresh MatchingFileList::refresh(const std::string& folderText, const std::string& extensionText)
+{
+    names_.clear();
+    if (folderText.empty())
+        return {};
+    const std::string pattern = patternFor(extensionText);
+    std::vector<std::string> found;
+    const FileResult listed = FolderListing::regularFiles(
+        folderText,
+        [&pattern](const std::string& name) {
+            return ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_NOESCAPE) == 0;
+        },
+        found);
+    if (!listed.ok)
+        return {false, listed.reason};
+    std::sort(found.begin(), found.end(), comesBefore);
+    names_ = std::move(found);
+    return {};
+}
+
+} // namespace kolvane

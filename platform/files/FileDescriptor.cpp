@@ -1,0 +1,22 @@
+#include "platform/files/FileDescriptor.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace kolvane {
+
+FileDescriptor::~FileDescriptor()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool FileDescriptor::close()
+{
+    const int fd = fd_;
+    fd_ = -1;
+    // On Linux the descriptor is released even when close reports EINTR.
+    return fd < 0 || ::close(fd) == 0 || errno == EINTR;
+}
+
+} // namespace kolvane
