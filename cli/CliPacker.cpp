@@ -4,12 +4,14 @@
 #include "cli/CliWindow.h"
 #include "cli/ProgressLine.h"
 #include "packing/FolderText.h"
+#include "packing/PackMessages.h"
 #include "packing/PackOperation.h"
 #include "packing/RefreshCommand.h"
 
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 
 #ifndef KOLVANE_VERSION
@@ -20,11 +22,9 @@ namespace kolvane {
 
 namespace {
 
-constexpr const char* kNoFolderMessage = "正式なフォルダを選んで下さい";
-
-void printLine(std::FILE* stream, const std::string& text)
+void printLine(std::FILE* stream, std::string_view text)
 {
-    std::fputs(text.c_str(), stream);
+    std::fwrite(text.data(), 1, text.size(), stream);
     std::fputc('\n', stream);
 }
 
@@ -69,17 +69,15 @@ int pack(const std::string& folderText, const std::string& extension, std::FILE*
 int list(const std::string& folderText, const std::string& extension, std::FILE* out, std::FILE* err)
 {
     if (FolderText::isPlaceholder(folderText)) {
-        printLine(err, kNoFolderMessage);
+        printLine(err, PackMessages::kNoFolder);
         return CliPacker::kRefused;
     }
     ProgressLine noProgress(err, false);
     CliWindow window(folderText, extension, noProgress);
     window.packState().intFolderSet = 1;
-    // The refresh button's only message tells that the folder could not be read.
-    RefreshCommand::re_select_Click(window);
-    if (!window.messages().empty()) {
-        for (const std::string& message : window.messages())
-            printLine(err, message);
+    const ListRefresh listed = RefreshCommand::refresh(window);
+    if (!listed.ok) {
+        printLine(err, PackMessages::folderUnreadable(folderText, listed.reason));
         return CliPacker::kFailed;
     }
     for (const std::string& name : window.packState().fileList.names())

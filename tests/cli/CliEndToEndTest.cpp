@@ -199,11 +199,12 @@ TEST(CliPack, ADiskFullMidwayPutsTheOutputBack)
 {
     TempFolder temp;
     writeFile(temp.path() / "a.txt", "first\r\n");
-    writeFile(temp.path() / "b.txt", std::string(8192, 'b'));
+    writeFile(temp.path() / "b.txt", std::string(5000, 'b'));
     writeFile(temp.path() / "alldata.txt", "kept\r\n");
     const auto before = snapshot(temp.path());
 
     // a.txt fits under the limit, b.txt does not: the first append has to be undone.
+    // (The limit binds the captured streams too; the message fits well under it.)
     RunOptions options;
     options.fileSizeLimit = 4096;
     const RunResult run = runPack({temp.path().string()}, options);
