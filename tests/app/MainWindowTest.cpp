@@ -1,0 +1,757 @@
+// Drives the real window under the offscreen platform: its controls and
+// layout, the keyboard, the commands end to end with a fake shell, and the
+// one-command guard.
+
+#include "app/MainWindow.h"
+#include "platform/toolkit/FontSubstitutes.h"
+#include "platform/toolkit/HighDpi.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QEventLoop>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using kolvane::BrowseRequest;
+using kolvane::ItemList;
+using kolvane::MainWindow;
+
+namespace {
+
+const QString kGothicStandIn = QStringLiteral("IPAGothic");
+const std::string kDone = "パック完了";
+const std::string kNoFolder = "正式なフォルダを選んで下さい";
+
+// Gives prepared answers: the browser "confirms" answer, or cancels when
+// confirm is false. duringBrowse runs while the browser would be open.
+class FakeShell : public kolvane::Shell {
+public:
+    std::string answer;
+    bool confirm = true;
+    int browses = 0;
+    std::function<void()> duringBrowse;
+
+    ~FakeShell() override
+    {
+        for (std::string* item : live_)
+            delete item;
+    }
+
+    ItemList SHSimpleIDListFromPath(const std::string& path) override { return make(path); }
+
+    ItemList SHBrowseForFolder(BrowseRequest& request) override
+    {
+        ++browses;
+        if (duringBrowse)
+            duringBrowse();
+        if (!confirm)
+            return nullptr;
+        const std::string name = fs::path(answer).filename().string();
+        if (request.pszDisplayName)
+            std::snprintf(request.pszDisplayName, kolvane::kMaxPath, "%s", name.c_str());
+        return make(answer);
+    }
+
+    bool SHGetPathFromIDList(ItemList item, char* pathBuffer) override
+    {
+        const auto* path = static_cast<const std::string*>(item);
+        if (!path || path->size() >= kolvane::kMaxPath) {
+            pathBuffer[0] = '\0';
+            return false;
+        }
+        std::memcpy(pathBuffer, path->c_str(), path->size() + 1);
+        return true;
+    }
+
+    void CoTaskMemFree(ItemList item) override
+    {
+        auto* path = static_cast<std::string*>(item);
+        std::erase(live_, path);
+        delete path;
+    }
+
+private:
+    ItemList make(const std::string& path)
+    {
+        live_.push_back(new std::string(path));
+        return live_.back();
+    }
+
+    std::vector<std::string*> live_;
+};
+
+void writeFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    QVERIFY2(out.good(), path.c_str());
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One window with a recording message hook and a fake shell.
+struct Harness {
+    FakeShell shell;
+    std::vector<std::string> messages;
+    bool browserCancelled = false;
+    std::function<void()> onCancelBrowser;
+    std::unique_ptr<MainWindow> window;
+
+    Harness()
+    {
+        window = std::make_unique<MainWindow>(
+            shell,
+            [this] {
+                browserCancelled = true;
+                if (onCancelBrowser)
+                    onCancelBrowser();
+            },
+            [this](const std::string& text) { messages.push_back(text); });
+    }
+
+    bool show()
+    {
+        window->show();
+        return QTest::qWaitForWindowActive(window.get());
+    }
+
+    template <typename T = QWidget>
+    T* control(const QString& name) const
+    {
+        return window->findChild<T*>(name);
+    }
+
+    QListView* list() const { return control<QListView>(QStringLiteral("Fileview")); }
+
+    QStringList listed() const
+    {
+        QStringList names;
+        const QAbstractItemModel* model = list()->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            names << model->index(row, 0).data().toString();
+        return names;
+    }
+
+    void click(const char* name) { QTest::mouseClick(control<QPushButton>(QLatin1String(name)), Qt::LeftButton); }
+
+    // Browses to folder through the fake shell, as the user would.
+    void choose(const fs::path& folder)
+    {
+        shell.answer = folder.string();
+        shell.confirm = true;
+        click("FolSet");
+    }
+};
+
+// A temporary folder holding the given files.
+struct Folder {
+    QTemporaryDir dir;
+    fs::path path;
+
+    explicit Folder(std::initializer_list<std::pair<std::string, std::string>> files = {},
+                    const std::string& subfolder = {})
+    {
+        path = fs::path(dir.path().toStdString());
+        if (!subfolder.empty()) {
+            path /= subfolder;
+            fs::create_directory(path);
+        }
+        for (const auto& [name, bytes] : files)
+            writeFile(path / name, bytes);
+    }
+
+    // QTemporaryDir cannot remove names that are not valid in its encoding.
+    ~Folder()
+    {
+        std::error_code error;
+        fs::remove_all(fs::path(dir.path().toStdString()), error);
+    }
+};
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void controlTable_data();
+    void controlTable();
+    void clientAreaInDevicePixels();
+    void instructionTakesTwoLines();
+    void frame();
+    void coloursAndSeparators();
+    void startState();
+    void tabOrder_data();
+    void tabOrder();
+    void keyboard_data();
+    void keyboard();
+    void browseThenPack_data();
+    void browseThenPack();
+    void extensionEditWaitsForRefresh();
+    void commandsDuringPackPauseIgnored();
+    void commandsWhileBrowserOpenIgnored();
+    void closeMidPackRestoresOutput_data();
+    void closeMidPackRestoresOutput();
+    void closeWithBrowserOpen_data();
+    void closeWithBrowserOpen();
+};
+
+void MainWindowTest::controlTable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<QString>("font"); // "gothic", "dialog" or "" (no text)
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("tooltip");
+    QTest::addColumn<QString>("accessibleName");
+
+    const QString gothic = QStringLiteral("gothic");
+    const QString none;
+    const QString instruction = QStringLiteral(
+        "パックしたいテキストファイルのフォルダと拡張子を入力して、「こるばーね」ボタンをクリックして下さい");
+    QTest::newRow("L(2)") << "L(2)" << QRect(5, 5, 396, 31) << true << true << gothic << instruction
+                          << none << instruction;
+    QTest::newRow("L(0)") << "L(0)" << QRect(5, 55, 66, 16) << true << true << gothic
+                          << QStringLiteral("フォルダ") << none << QStringLiteral("フォルダ");
+    QTest::newRow("FolSet") << "FolSet" << QRect(80, 50, 26, 26) << true << true << gothic << none
+                            << QStringLiteral("登録するフォルダを参照する")
+                            << QStringLiteral("登録するフォルダを参照する");
+    QTest::newRow("PackFolder") << "PackFolder" << QRect(105, 50, 281, 26) << true << false << gothic
+                                << none << QStringLiteral("登録するフォルダを書いてください")
+                                << QStringLiteral("フォルダ");
+    QTest::newRow("L(1)") << "L(1)" << QRect(5, 90, 66, 16) << true << true << gothic
+                          << QStringLiteral("拡張子") << none << QStringLiteral("拡張子");
+    QTest::newRow("Viewpattern") << "Viewpattern" << QRect(80, 85, 86, 26) << true << true << gothic
+                                 << QStringLiteral("txt") << none << QStringLiteral("拡張子");
+    QTest::newRow("re_select") << "re_select" << QRect(165, 85, 116, 26) << true << true
+                               << QStringLiteral("dialog") << QStringLiteral("更新＞ (&R)") << none
+                               << QStringLiteral("更新＞ (R)");
+    QTest::newRow("Fileview") << "Fileview" << QRect(410, 5, 146, 201) << false << true << gothic << none
+                              << none << QStringLiteral("パックするファイル");
+    QTest::newRow("SetupGo") << "SetupGo" << QRect(180, 170, 126, 31) << true << true << gothic
+                             << QStringLiteral("こるばーね(&P)") << QStringLiteral("この設定で完了")
+                             << QStringLiteral("こるばーね(P)");
+    QTest::newRow("SetupC") << "SetupC" << QRect(305, 170, 96, 31) << true << true << gothic
+                            << QStringLiteral("終了(&X)") << QStringLiteral("キャンセルして戻る")
+                            << QStringLiteral("終了(X)");
+    const int lineY[6] = {81, 80, 46, 45, 115, 116};
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QStringLiteral("bLine(%1)").arg(i);
+        QTest::newRow(qPrintable(name)) << name << QRect(0, lineY[i], 400, 1) << true << true << none
+                                        << none << none << QStringLiteral("区切り線");
+    }
+}
+
+void MainWindowTest::controlTable()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, rect);
+    QFETCH(bool, visible);
+    QFETCH(bool, enabled);
+    QFETCH(QString, font);
+    QFETCH(QString, caption);
+    QFETCH(QString, tooltip);
+    QFETCH(QString, accessibleName);
+
+    Harness h;
+    QVERIFY(h.show());
+    QWidget* w = h.control(name);
+    QVERIFY2(w, qPrintable(name));
+
+    QCOMPARE(w->geometry(), rect);
+    QCOMPARE(w->isVisible(), visible);
+    QCOMPARE(w->isEnabled(), enabled);
+    QCOMPARE(w->toolTip(), tooltip);
+
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(w))
+        text = label->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+        text = button->text();
+    else if (auto* edit = qobject_cast<QLineEdit*>(w))
+        text = edit->text();
+    QCOMPARE(text, caption);
+
+    if (font == QLatin1String("gothic")) {
+        const QFontInfo info(w->font());
+        QCOMPARE(w->font().family(), kolvane::FontSubstitutes::gothicFamily());
+        QCOMPARE(info.family(), kGothicStandIn);
+        QCOMPARE(info.pointSize(), 9);
+        QCOMPARE(info.weight(), 400);
+        QVERIFY(!info.italic());
+        QVERIFY(!w->font().underline() && !w->font().strikeOut());
+    } else if (font == QLatin1String("dialog")) {
+        QCOMPARE(w->font(), h.window->font());
+        QVERIFY(QFontInfo(w->font()).family() != kGothicStandIn);
+    }
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+}
+
+// Run at several DPI settings (QT_FONT_DPI): the pixels stay, the text grows.
+void MainWindowTest::clientAreaInDevicePixels()
+{
+    Harness h;
+    QVERIFY(h.show());
+    QCOMPARE(h.window->size(), QSize(562, 209));
+    QCOMPARE(h.window->minimumSize(), QSize(562, 209));
+    QCOMPARE(h.window->maximumSize(), QSize(562, 209));
+    QCOMPARE(h.window->devicePixelRatio(), 1.0);
+
+    const int dpi = h.window->logicalDpiY();
+    const QByteArray wanted = qgetenv("QT_FONT_DPI");
+    if (!wanted.isEmpty())
+        QCOMPARE(dpi, wanted.toInt());
+    // 9 points at this DPI, in pixels.
+    QCOMPARE(QFontInfo(h.control(QStringLiteral("L(0)"))->font()).pixelSize(), qRound(9.0 * dpi / 72.0));
+    QCOMPARE(h.control(QStringLiteral("SetupGo"))->geometry(), QRect(180, 170, 126, 31));
+}
+
+void MainWindowTest::instructionTakesTwoLines()
+{
+    Harness h;
+    QVERIFY(h.show());
+    auto* label = h.control<QLabel>(QStringLiteral("L(2)"));
+    QVERIFY(label->wordWrap());
+    const QFontMetrics metrics(label->font());
+    const QRect wrapped =
+        metrics.boundingRect(QRect(0, 0, label->width(), 1000), Qt::TextWordWrap, label->text());
+    const int lines = qRound(double(wrapped.height()) / metrics.lineSpacing());
+    if (label->logicalDpiY() == 96) {
+        QCOMPARE(lines, 2);
+        QVERIFY(wrapped.height() <= label->height());
+    } else {
+        // The same rectangle at a higher DPI: the text grows, and still breaks.
+        QVERIFY(lines >= 2);
+    }
+}
+
+void MainWindowTest::frame()
+{
+    Harness h;
+    QVERIFY(h.show());
+    const Qt::WindowFlags flags = h.window->windowFlags();
+    QCOMPARE(h.window->windowTitle(), QStringLiteral("こるばーね"));
+    QCOMPARE(h.window->objectName(), QStringLiteral("kolvane"));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+
+    const QRect work = h.window->screen()->availableGeometry();
+    const QPoint offset = h.window->geometry().center() - work.center();
+    QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
+             qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
+}
+
+void MainWindowTest::coloursAndSeparators()
+{
+    Harness h;
+    QVERIFY(h.show());
+    const QImage image = h.window->grab().toImage();
+    QCOMPARE(image.size(), QSize(562, 209));
+    const QColor dialog = h.window->palette().color(QPalette::Window);
+    const QColor white(255, 255, 255), grey(128, 128, 128);
+
+    struct Probe {
+        int x, y;
+        QColor colour;
+    };
+    const Probe probes[] = {
+        {0, 45, grey},   {399, 45, grey},  {200, 46, white},  {200, 80, grey},
+        {200, 81, white}, {200, 115, grey}, {399, 116, white}, {400, 45, dialog},
+        {200, 47, dialog},
+        // The hidden list leaves the right part empty.
+        {480, 100, dialog}, {555, 200, dialog},
+    };
+    for (const Probe& probe : probes)
+        QVERIFY2(image.pixelColor(probe.x, probe.y) == probe.colour,
+                 qPrintable(QStringLiteral("pixel %1,%2 is %3, not %4")
+                                .arg(probe.x)
+                                .arg(probe.y)
+                                .arg(image.pixelColor(probe.x, probe.y).name(), probe.colour.name())));
+
+    for (const char* name : {"PackFolder", "Viewpattern", "Fileview"})
+        QCOMPARE(h.control(QLatin1String(name))->palette().color(QPalette::Base),
+                 QApplication::palette().color(QPalette::Active, QPalette::Base));
+    QCOMPARE(h.list()->frameShadow(), QFrame::Sunken);
+}
+
+void MainWindowTest::startState()
+{
+    Harness h;
+    QVERIFY(h.show());
+    QCOMPARE(QApplication::focusWidget(), h.control(QStringLiteral("FolSet")));
+    QCOMPARE(h.window->folderText(), std::string());
+    QCOMPARE(h.control<QLineEdit>(QStringLiteral("PackFolder"))->text(), QString());
+    QCOMPARE(h.window->extensionText(), std::string("txt"));
+    QCOMPARE(h.window->packState().intFolderSet, 0);
+    QVERIFY(!h.list()->isVisible());
+    // FolSet, holding the focus, stands in as the default; elsewhere SetupGo is.
+    h.control(QStringLiteral("Viewpattern"))->setFocus(Qt::TabFocusReason);
+    QVERIFY(h.control<QPushButton>(QStringLiteral("SetupGo"))->isDefault());
+    QCOMPARE(h.list()->selectionMode(), QAbstractItemView::SingleSelection);
+    QVERIFY(h.list()->uniformItemSizes());
+    QVERIFY(h.messages.empty());
+    QCOMPARE(h.shell.browses, 0);
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void MainWindowTest::tabOrder_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<bool>("backwards");
+    QTest::addColumn<QStringList>("visits");
+
+    const QStringList before{"SetupGo", "SetupC", "Viewpattern", "re_select", "FolSet"};
+    const QStringList after{"SetupGo", "SetupC", "Fileview", "Viewpattern", "re_select", "FolSet"};
+    auto reversed = [](QStringList visits) {
+        visits.removeLast();
+        std::reverse(visits.begin(), visits.end());
+        visits << "FolSet";
+        return visits;
+    };
+    QTest::newRow("before a folder, Tab") << false << false << before;
+    QTest::newRow("before a folder, Shift+Tab") << false << true << reversed(before);
+    QTest::newRow("after a folder, Tab") << true << false << after;
+    QTest::newRow("after a folder, Shift+Tab") << true << true << reversed(after);
+}
+
+void MainWindowTest::tabOrder()
+{
+    QFETCH(bool, chosen);
+    QFETCH(bool, backwards);
+    QFETCH(QStringList, visits);
+
+    Folder folder({{"a.txt", "a"}});
+    Harness h;
+    QVERIFY(h.show());
+    if (chosen) {
+        h.choose(folder.path);
+        QVERIFY(h.list()->isVisible());
+        h.control(QStringLiteral("FolSet"))->setFocus(Qt::TabFocusReason);
+    }
+    QCOMPARE(QApplication::focusWidget(), h.control(QStringLiteral("FolSet")));
+
+    QStringList seen;
+    for (qsizetype i = 0; i < visits.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), backwards ? Qt::Key_Backtab : Qt::Key_Tab,
+                        backwards ? Qt::ShiftModifier : Qt::NoModifier);
+        seen << QApplication::focusWidget()->objectName();
+    }
+    QCOMPARE(seen, visits);
+}
+
+// Each row starts with a folder chosen (the list shown) and one more file
+// added afterwards, so a refresh can be told from nothing having happened.
+void MainWindowTest::keyboard_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("outcome"); // browse, refresh, pack or close
+
+    const int none = Qt::NoModifier, alt = Qt::AltModifier;
+    QTest::newRow("Enter on FolSet browses") << "FolSet" << int(Qt::Key_Return) << none << "browse";
+    QTest::newRow("Space on FolSet browses") << "FolSet" << int(Qt::Key_Space) << none << "browse";
+    QTest::newRow("Enter in Viewpattern packs") << "Viewpattern" << int(Qt::Key_Return) << none << "pack";
+    QTest::newRow("keypad Enter in Viewpattern packs")
+        << "Viewpattern" << int(Qt::Key_Enter) << none << "pack";
+    QTest::newRow("Enter on the list packs") << "Fileview" << int(Qt::Key_Return) << none << "pack";
+    QTest::newRow("Enter on SetupGo packs") << "SetupGo" << int(Qt::Key_Return) << none << "pack";
+    QTest::newRow("Space on SetupGo packs") << "SetupGo" << int(Qt::Key_Space) << none << "pack";
+    QTest::newRow("Enter on re_select refreshes") << "re_select" << int(Qt::Key_Return) << none << "refresh";
+    QTest::newRow("Space on re_select refreshes") << "re_select" << int(Qt::Key_Space) << none << "refresh";
+    QTest::newRow("Enter on SetupC closes") << "SetupC" << int(Qt::Key_Return) << none << "close";
+    for (const char* focus : {"FolSet", "Viewpattern", "re_select", "Fileview", "SetupGo", "SetupC"})
+        QTest::newRow(qPrintable(QStringLiteral("Esc on %1 closes").arg(QLatin1String(focus))))
+            << focus << int(Qt::Key_Escape) << none << "close";
+    QTest::newRow("Alt+P packs") << "FolSet" << int(Qt::Key_P) << alt << "pack";
+    QTest::newRow("Alt+R refreshes") << "Viewpattern" << int(Qt::Key_R) << alt << "refresh";
+    QTest::newRow("Alt+X closes") << "Viewpattern" << int(Qt::Key_X) << alt << "close";
+}
+
+void MainWindowTest::keyboard()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, outcome);
+
+    Folder folder({{"a.txt", "1\r\n"}, {"b.txt", "2\r\n"}});
+    Harness h;
+    QVERIFY(h.show());
+    h.choose(folder.path);
+    QCOMPARE(h.listed(), QStringList({"a.txt", "b.txt"}));
+    writeFile(folder.path / "c.txt", "3\r\n");
+
+    QWidget* target = h.control(focus);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    // Access keys click after a short delay; the other keys act at once.
+    if (outcome == QLatin1String("browse")) {
+        QTRY_COMPARE(h.shell.browses, 2);
+    } else if (outcome == QLatin1String("refresh")) {
+        QTRY_COMPARE(h.listed().size(), 3);
+    } else if (outcome == QLatin1String("pack")) {
+        QTRY_COMPARE(h.messages.size(), size_t(1));
+        QCOMPARE(h.messages.front(), kDone);
+        QCOMPARE(readFile(folder.path / "alldata.txt"), std::string("1\r\n2\r\n3\r\n"));
+    } else {
+        QTRY_VERIFY(!h.window->isVisible());
+    }
+    // Let a stray access-key click arrive, then check that nothing else ran.
+    QTest::qWait(150);
+    QCOMPARE(h.shell.browses, outcome == QLatin1String("browse") ? 2 : 1);
+    QCOMPARE(h.messages.size(), size_t(outcome == QLatin1String("pack") ? 1 : 0));
+    QCOMPARE(fs::exists(folder.path / "alldata.txt"), outcome == QLatin1String("pack"));
+    QCOMPARE(h.window->isVisible(), outcome != QLatin1String("close"));
+    if (outcome == QLatin1String("close"))
+        QCOMPARE(h.listed().size(), 2);
+}
+
+void MainWindowTest::browseThenPack_data()
+{
+    QTest::addColumn<QString>("subfolder");
+    QTest::newRow("plain name") << QString();
+    QTest::newRow("Japanese name") << QStringLiteral("メモ");
+    // A name that is not UTF-8 must reach the file system byte for byte.
+    QTest::newRow("Latin-1 byte in the name") << QStringLiteral("latin1");
+}
+
+void MainWindowTest::browseThenPack()
+{
+    QFETCH(QString, subfolder);
+    const std::string name = subfolder == QLatin1String("latin1") ? std::string("caf\xE9")
+                                                                   : subfolder.toStdString();
+    Folder folder({{"a.txt", "1\r\n2\r\n"}, {"B.TXT", "3"}, {"c.dat", "no"}}, name);
+    Harness h;
+    QVERIFY(h.show());
+
+    h.choose(folder.path);
+    const std::string expectedText = folder.path.string() + "/";
+    QCOMPARE(h.window->folderText(), expectedText);
+    QCOMPARE(h.control<QLineEdit>(QStringLiteral("PackFolder"))->text(),
+             QFile::decodeName(QByteArray::fromStdString(expectedText)));
+    QVERIFY(h.list()->isVisible());
+    QCOMPARE(h.listed(), QStringList({"a.txt", "B.TXT"}));
+    QVERIFY(!h.list()->currentIndex().isValid());
+    QCOMPARE(h.window->packState().intFolderSet, 1);
+    QVERIFY(h.messages.empty());
+
+    bool busyDuringPack = false;
+    QTimer::singleShot(0, h.window.get(), [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        busyDuringPack = cursor && cursor->shape() == Qt::WaitCursor;
+    });
+    h.click("SetupGo");
+    QCOMPARE(h.messages, std::vector<std::string>{kDone});
+    QCOMPARE(readFile(folder.path / "alldata.txt"), std::string("1\r\n2\r\n3\r\n"));
+    QVERIFY(busyDuringPack);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    // The last packed entry stays highlighted.
+    QCOMPARE(h.list()->currentIndex().row(), 1);
+    QCOMPARE(h.list()->selectionModel()->selectedIndexes().size(), 1);
+}
+
+void MainWindowTest::extensionEditWaitsForRefresh()
+{
+    Folder folder({{"a.txt", "a"}, {"b.dat", "b"}});
+    Harness h;
+    QVERIFY(h.show());
+    h.choose(folder.path);
+    QCOMPARE(h.listed(), QStringList({"a.txt"}));
+
+    auto* extension = h.control<QLineEdit>(QStringLiteral("Viewpattern"));
+    extension->selectAll();
+    QTest::keyClicks(extension, QStringLiteral("dat"));
+    QCOMPARE(h.window->extensionText(), std::string("dat"));
+    QCOMPARE(h.listed(), QStringList({"a.txt"}));
+
+    h.click("re_select");
+    QCOMPARE(h.listed(), QStringList({"b.dat"}));
+    QVERIFY(h.messages.empty());
+}
+
+// Commands that arrive in the pause a pack makes after each file.
+void MainWindowTest::commandsDuringPackPauseIgnored()
+{
+    Folder folder({{"a.txt", "1"}, {"b.txt", "2"}, {"c.txt", "3"}});
+    Harness h;
+    QVERIFY(h.show());
+    h.choose(folder.path);
+    QCOMPARE(h.shell.browses, 1);
+
+    int pauses = 0;
+    QTimer::singleShot(0, h.window.get(), [&] {
+        ++pauses;
+        writeFile(folder.path / "d.txt", "4");
+        h.click("SetupGo");
+        h.click("FolSet");
+        h.click("re_select");
+        QTest::keyClick(h.control(QStringLiteral("Viewpattern")), Qt::Key_Return);
+    });
+    h.click("SetupGo");
+
+    QCOMPARE(pauses, 1);
+    QCOMPARE(h.messages, std::vector<std::string>{kDone});
+    QCOMPARE(readFile(folder.path / "alldata.txt"), std::string("1\r\n2\r\n3\r\n"));
+    QCOMPARE(h.shell.browses, 1);
+    // A refresh in the pause would have listed d.txt.
+    QCOMPARE(h.listed(), QStringList({"a.txt", "b.txt", "c.txt"}));
+    QVERIFY(h.window->isVisible());
+    QVERIFY(!h.window->cancelRequested());
+}
+
+void MainWindowTest::commandsWhileBrowserOpenIgnored()
+{
+    Folder first({{"a.txt", "1"}});
+    Folder second({{"b.txt", "2"}, {"c.txt", "3"}});
+    Harness h;
+    QVERIFY(h.show());
+    h.choose(first.path);
+
+    int nested = 0;
+    h.shell.duringBrowse = [&] {
+        ++nested;
+        h.shell.duringBrowse = nullptr;
+        h.click("SetupGo");
+        h.click("re_select");
+        h.click("FolSet");
+        QTest::keyClick(h.control(QStringLiteral("Viewpattern")), Qt::Key_Return);
+    };
+    h.choose(second.path);
+
+    QCOMPARE(nested, 1);
+    QCOMPARE(h.shell.browses, 2);
+    QVERIFY(h.messages.empty());
+    QVERIFY(!fs::exists(first.path / "alldata.txt"));
+    QVERIFY(!fs::exists(second.path / "alldata.txt"));
+    QCOMPARE(h.window->folderText(), second.path.string() + "/");
+    QCOMPARE(h.listed(), QStringList({"b.txt", "c.txt"}));
+}
+
+void MainWindowTest::closeMidPackRestoresOutput_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close()") << "close";
+    QTest::newRow("SetupC clicked") << "SetupC";
+    QTest::newRow("Esc") << "Esc";
+}
+
+void MainWindowTest::closeMidPackRestoresOutput()
+{
+    QFETCH(QString, how);
+    const std::string before = "old\r\n";
+    Folder folder({{"a.txt", "1\r\n"}, {"alldata.txt", before}, {"b.txt", "2\r\n"}, {"c.txt", "3\r\n"}});
+    Harness h;
+    QVERIFY(h.show());
+    h.choose(folder.path);
+
+    QTimer::singleShot(0, h.window.get(), [&] {
+        if (how == QLatin1String("close"))
+            h.window->close();
+        else if (how == QLatin1String("SetupC"))
+            h.click("SetupC");
+        else
+            QTest::keyClick(h.control(QStringLiteral("Viewpattern")), Qt::Key_Escape);
+        // The window stays until the pack has stopped.
+        QVERIFY(h.window->isVisible());
+        QVERIFY(h.window->cancelRequested());
+    });
+    h.click("SetupGo");
+
+    QVERIFY(h.messages.empty());
+    QCOMPARE(readFile(folder.path / "alldata.txt"), before);
+    QVERIFY(!h.window->isVisible());
+    QVERIFY(!QGuiApplication::overrideCursor());
+}
+
+void MainWindowTest::closeWithBrowserOpen_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close()") << "close";
+    QTest::newRow("SetupC clicked") << "SetupC";
+    QTest::newRow("Esc") << "Esc";
+}
+
+// The fake browser stays open (a local event loop) until the window cancels
+// it, and then still answers with a folder: none of it may be applied.
+void MainWindowTest::closeWithBrowserOpen()
+{
+    QFETCH(QString, how);
+    Folder folder({{"a.txt", "1"}});
+    Harness h;
+    QVERIFY(h.show());
+
+    QEventLoop browser;
+    h.onCancelBrowser = [&] { browser.quit(); };
+    h.shell.answer = folder.path.string();
+    h.shell.duringBrowse = [&] {
+        QTimer::singleShot(0, h.window.get(), [&] {
+            if (how == QLatin1String("close"))
+                h.window->close();
+            else if (how == QLatin1String("SetupC"))
+                h.click("SetupC");
+            else
+                QTest::keyClick(h.control(QStringLiteral("Viewpattern")), Qt::Key_Escape);
+        });
+        QTimer::singleShot(5000, &browser, [&] { browser.exit(1); });
+        QCOMPARE(browser.exec(), 0);
+        QVERIFY(h.window->isVisible());
+    };
+    h.click("FolSet");
+
+    QVERIFY(h.browserCancelled);
+    QVERIFY(!h.window->isVisible());
+    QCOMPARE(h.window->folderText(), std::string());
+    QCOMPARE(h.window->packState().intFolderSet, 0);
+    QVERIFY(!h.list()->isVisible());
+    QVERIFY(h.messages.empty());
+}
+
+int main(int argc, char* argv[])
+{
+    kolvane::HighDpi::disableScaling();
+    QApplication app(argc, argv);
+    kolvane::FontSubstitutes::install();
+    // Windows close and open again across test functions.
+    QApplication::setQuitOnLastWindowClosed(false);
+    MainWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "MainWindowTest.moc"
