@@ -1,0 +1,193 @@
+// Times the window's pack and refresh under the offscreen platform and
+// compares the pack with kolvane-pack on the same folder. Prints figures;
+// not a test.
+//
+//   kolvane_window_bench [FILES [LISTED]]   (defaults 20000 and 30000)
+
+#include "app/MainWindow.h"
+#include "platform/toolkit/FontSubstitutes.h"
+#include "platform/toolkit/HighDpi.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QProcess>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Confirms one prepared folder every time.
+class FixedShell : public kolvane::Shell {
+public:
+    std::string folder;
+
+    kolvane::ItemList SHSimpleIDListFromPath(const std::string&) override { return nullptr; }
+    kolvane::ItemList SHBrowseForFolder(kolvane::BrowseRequest&) override { return &folder; }
+    bool SHGetPathFromIDList(kolvane::ItemList item, char* pathBuffer) override
+    {
+        const auto* path = static_cast<const std::string*>(item);
+        std::snprintf(pathBuffer, kolvane::kMaxPath, "%s", path->c_str());
+        return true;
+    }
+    void CoTaskMemFree(kolvane::ItemList) override {}
+};
+
+bool makeFiles(const fs::path& folder, int count)
+{
+    fs::create_directory(folder);
+    char name[32];
+    for (int i = 0; i < count; ++i) {
+        std::snprintf(name, sizeof name, "file%05d.txt", i);
+        std::ofstream out(folder / name, std::ios::binary);
+        out << "line " << i << " of a small file\r\nsecond line\r\n";
+        if (!out.good()) {
+            std::fprintf(stderr, "cannot write %s: %s\n", (folder / name).c_str(), std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const int files = argc > 1 ? std::atoi(argv[1]) : 20000;
+    const int listed = argc > 2 ? std::atoi(argv[2]) : 30000;
+    constexpr int kRuns = 3;
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    kolvane::HighDpi::disableScaling();
+    QApplication app(argc, argv);
+    kolvane::FontSubstitutes::install();
+
+    const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string pattern = (base / "kolvane-bench-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::fprintf(stderr, "cannot make a folder in %s: %s\n", base.c_str(), std::strerror(errno));
+        return 1;
+    }
+    const fs::path root = pattern;
+    const fs::path packFolder = root / "pack";
+    const fs::path listFolder = root / "list";
+    int status = 0;
+
+    if (makeFiles(packFolder, files) && makeFiles(listFolder, listed)) {
+        FixedShell shell;
+        std::vector<std::string> messages;
+        kolvane::MainWindow window(shell, {}, [&](const std::string& text) { messages.push_back(text); });
+        window.show();
+        QApplication::processEvents();
+        auto* browse = window.findChild<QPushButton*>(QStringLiteral("FolSet"));
+        auto* refresh = window.findChild<QPushButton*>(QStringLiteral("re_select"));
+        auto* pack = window.findChild<QPushButton*>(QStringLiteral("SetupGo"));
+        auto* list = window.findChild<QListView*>(QStringLiteral("Fileview"));
+        const fs::path output = packFolder / "alldata.txt";
+
+        shell.folder = packFolder.string();
+        browse->click();
+        QApplication::processEvents();
+
+        std::vector<double> windowTimes, cliTimes;
+        std::string windowOutput;
+        for (int run = 0; run < kRuns; ++run) {
+            fs::remove(output);
+            messages.clear();
+            QElapsedTimer clock;
+            clock.start();
+            pack->click();
+            QApplication::processEvents();
+            windowTimes.push_back(clock.nsecsElapsed() / 1e9);
+            if (messages.size() != 1 || messages.front() != "パック完了") {
+                std::fprintf(stderr, "the window's pack did not finish: %s\n",
+                             messages.empty() ? "(no message)" : messages.front().c_str());
+                status = 1;
+            }
+            windowOutput = readFile(output);
+        }
+
+        const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/kolvane-pack");
+        for (int run = 0; run < kRuns && status == 0; ++run) {
+            fs::remove(output);
+            QProcess process;
+            // Its standard error is no terminal, so it draws no progress line.
+            QElapsedTimer clock;
+            clock.start();
+            process.start(cli, {QString::fromStdString(packFolder.string())});
+            if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
+                process.exitCode() != 0) {
+                std::fprintf(stderr, "%s failed: %s %s\n", qPrintable(cli), qPrintable(process.errorString()),
+                             process.readAllStandardError().constData());
+                status = 1;
+                break;
+            }
+            cliTimes.push_back(clock.nsecsElapsed() / 1e9);
+        }
+        if (status == 0 && readFile(output) != windowOutput) {
+            std::fprintf(stderr, "the window and kolvane-pack wrote different outputs\n");
+            status = 1;
+        }
+
+        shell.folder = listFolder.string();
+        browse->click();
+        QApplication::processEvents();
+        std::vector<double> refreshTimes;
+        for (int run = 0; run < kRuns; ++run) {
+            QElapsedTimer clock;
+            clock.start();
+            refresh->click();
+            // Until the list has laid out and painted the new entries.
+            list->doItemsLayout();
+            QApplication::processEvents();
+            refreshTimes.push_back(clock.nsecsElapsed() / 1e9);
+        }
+        if (list->model()->rowCount() != listed) {
+            std::fprintf(stderr, "the list shows %d entries, not %d\n", list->model()->rowCount(), listed);
+            status = 1;
+        }
+
+        if (status == 0) {
+            const double windowPack = median(windowTimes), cliPack = median(cliTimes);
+            const double refreshTime = median(refreshTimes);
+            std::printf("folder: %s (median of %d runs)\n", root.c_str(), kRuns);
+            std::printf("pack of %d files from the window: %.3f s\n", files, windowPack);
+            std::printf("pack of %d files by kolvane-pack:  %.3f s\n", files, cliPack);
+            std::printf("window / kolvane-pack:             %.2f (target <= 2)\n", windowPack / cliPack);
+            std::printf("refresh listing %d files:        %.3f s (target < 0.3)\n", listed, refreshTime);
+        }
+    } else {
+        status = 1;
+    }
+
+    std::error_code error;
+    fs::remove_all(root, error);
+    return status;
+}
