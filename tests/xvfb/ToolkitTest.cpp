@@ -1,0 +1,150 @@
+#include "platform/toolkit/FontSubstitutes.h"
+#include "platform/toolkit/HighDpi.h"
+#include "platform/toolkit/MessageBox.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <QtTest>
+
+#include <functional>
+
+namespace kolvane {
+
+class ToolkitTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void scalingStaysOffDespiteScaleVariables();
+    void gothicFamilyResolvesToItsStandIn();
+    void messageBoxShowsOneOkButtonWithoutIcons();
+    void messageBoxCloses_data();
+    void messageBoxCloses();
+};
+
+void ToolkitTest::scalingStaysOffDespiteScaleVariables()
+{
+    // main() set scale variables before the application existed.
+    QCOMPARE(qApp->devicePixelRatio(), 1.0);
+    QWidget widget;
+    widget.resize(562, 209);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    QCOMPARE(widget.devicePixelRatio(), 1.0);
+    QCOMPARE(widget.windowHandle()->size(), QSize(562, 209));
+}
+
+void ToolkitTest::gothicFamilyResolvesToItsStandIn()
+{
+    QFont font(FontSubstitutes::gothicFamily(), 9);
+    const QFontInfo info(font);
+    QCOMPARE(info.family(), QStringLiteral("IPAGothic"));
+    QCOMPARE(info.pointSize(), 9);
+    // The stand-in keeps the fixed pitch of the face it replaces.
+    const QFontMetrics metrics(font);
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("iiii")), metrics.horizontalAdvance(QStringLiteral("WWWW")));
+}
+
+namespace {
+
+// Runs check on the modal box once it is up, then closes it with close.
+void whileBoxIsOpen(std::function<void(QMessageBox*)> check, std::function<void(QMessageBox*)> close,
+                    bool* seen)
+{
+    QTimer::singleShot(0, [=] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        *seen = true;
+        check(box);
+        close(box);
+    });
+}
+
+QFont messageFont()
+{
+    QFont font(FontSubstitutes::gothicFamily(), 9);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+} // namespace
+
+void ToolkitTest::messageBoxShowsOneOkButtonWithoutIcons()
+{
+    QWidget owner;
+    owner.show();
+    bool seen = false;
+    whileBoxIsOpen(
+        [](QMessageBox* box) {
+            QCOMPARE(box->windowTitle(), QStringLiteral("こるばーね"));
+            QCOMPARE(box->text(), QStringLiteral("パック完了"));
+            QVERIFY(box->isModal());
+            QCOMPARE(box->icon(), QMessageBox::NoIcon);
+            QVERIFY(box->iconPixmap().isNull());
+            QCOMPARE(box->objectName(), QStringLiteral("messageBox"));
+            QCOMPARE(box->buttons().size(), 1);
+            QAbstractButton* ok = box->buttons().first();
+            QCOMPARE(ok->text(), QStringLiteral("OK"));
+            QVERIFY(ok->icon().isNull());
+            QCOMPARE(ok->objectName(), QStringLiteral("messageBoxOk"));
+            // The text is drawn in the given font, not the application's.
+            auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            QVERIFY(label);
+            QCOMPARE(QFontInfo(label->font()).family(), QStringLiteral("IPAGothic"));
+            QCOMPARE(label->font().pointSize(), 9);
+            QCOMPARE(QFontInfo(ok->font()).family(), QStringLiteral("IPAGothic"));
+        },
+        [](QMessageBox* box) { box->buttons().first()->click(); }, &seen);
+    MessageBox::show(&owner, QStringLiteral("こるばーね"), QStringLiteral("パック完了"), messageFont());
+    QVERIFY(seen);
+}
+
+void ToolkitTest::messageBoxCloses_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+    QTest::newRow("Esc") << int(Qt::Key_Escape);
+}
+
+void ToolkitTest::messageBoxCloses()
+{
+    QFETCH(int, key);
+    bool seen = false;
+    whileBoxIsOpen([](QMessageBox*) {},
+                   [key](QMessageBox* box) {
+                       // The focus starts on the one button, so Space presses it too.
+                       QTRY_COMPARE(QApplication::focusWidget(), box->buttons().first());
+                       QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+                   },
+                   &seen);
+    // Returns only once the box is closed; a key that misses leaves the test hanging
+    // until QtTest's watchdog ends it.
+    MessageBox::show(nullptr, QStringLiteral("こるばーね"), QStringLiteral("拡張子を入力して下さい"),
+                     messageFont());
+    QVERIFY(seen);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+} // namespace kolvane
+
+int main(int argc, char** argv)
+{
+    // A user's scale settings must not reach the window.
+    qputenv("QT_SCALE_FACTOR", "2");
+    qputenv("QT_SCREEN_SCALE_FACTORS", "2");
+    kolvane::HighDpi::disableScaling();
+    QApplication app(argc, argv);
+    kolvane::FontSubstitutes::install();
+    kolvane::ToolkitTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "ToolkitTest.moc"
