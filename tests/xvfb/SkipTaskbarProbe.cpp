@@ -1,0 +1,43 @@
+// A fixed-size dialog that keeps itself off the task bar, or, with --message,
+// the program's message box; Esc ends either with status 0. Lets the X server
+// test check the toolkit layer apart from the main window.
+#include "platform/toolkit/FontSubstitutes.h"
+#include "platform/toolkit/HighDpi.h"
+#include "platform/toolkit/MessageBox.h"
+#include "platform/toolkit/SkipTaskbar.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QShowEvent>
+
+#include <cstring>
+
+namespace {
+
+class ProbeDialog : public QDialog {
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        kolvane::SkipTaskbar::apply(this);
+        QDialog::showEvent(event);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    kolvane::HighDpi::disableScaling();
+    QApplication app(argc, argv);
+    kolvane::FontSubstitutes::install();
+    if (argc > 1 && std::strcmp(argv[1], "--message") == 0) {
+        kolvane::MessageBox::show(nullptr, QStringLiteral("こるばーね"), QStringLiteral("パック完了"),
+                                  QFont(kolvane::FontSubstitutes::gothicFamily(), 9));
+        return 0;
+    }
+    ProbeDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("こるばーね"));
+    dialog.setFixedSize(562, 209);
+    dialog.exec();
+    return 0;
+}

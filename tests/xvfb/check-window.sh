@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Starts a program on a private X server and checks its top-level window from
+# the server's side: client size, no task-bar entry, fixed-size hints; then
+# ends it with Esc and expects it to exit with status 0.
+#
+# usage: check-window.sh TITLE WIDTH HEIGHT FIXED(yes|no) PROGRAM [ARGS...]
+# A WIDTH of - leaves the size unchecked.
+# Exits 77 (skipped) when Xvfb or xdotool is not installed.
+set -uo pipefail
+
+title=$1 width=$2 height=$3 fixed=$4
+shift 4
+
+for tool in Xvfb xdotool xprop xwininfo; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid= program_pid=
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  exit 1
+}
+
+# The server picks a free display and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$work/xvfb.log"; fail "Xvfb did not start"; }
+  sleep 0.1
+done
+[ -s "$work/display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$(head -n1 "$work/display")"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+"$@" >"$work/program.log" 2>&1 &
+program_pid=$!
+
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1)
+  [ -n "$window" ] && break
+  kill -0 "$program_pid" 2>/dev/null || { cat "$work/program.log"; fail "the program ended before showing its window"; }
+  sleep 0.1
+done
+[ -n "$window" ] || { cat "$work/program.log"; fail "no window titled $title"; }
+echo "window $window on $DISPLAY"
+
+if [ "$width" != - ]; then
+  info=$(xwininfo -id "$window")
+  shown_width=$(awk '/^ *Width:/ {print $2}' <<<"$info")
+  shown_height=$(awk '/^ *Height:/ {print $2}' <<<"$info")
+  [ "$shown_width" = "$width" ] && [ "$shown_height" = "$height" ] ||
+    fail "client area is ${shown_width}x${shown_height}, expected ${width}x${height}"
+fi
+
+state=$(xprop -id "$window" _NET_WM_STATE)
+echo "$state"
+grep -q '_NET_WM_STATE_SKIP_TASKBAR' <<<"$state" || fail "no _NET_WM_STATE_SKIP_TASKBAR"
+
+if [ "$fixed" = yes ]; then
+  hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+  echo "$hints"
+  grep -q "minimum size: $width by $height" <<<"$hints" || fail "minimum size is not ${width}x${height}"
+  grep -q "maximum size: $width by $height" <<<"$hints" || fail "maximum size is not ${width}x${height}"
+fi
+
+# No window manager runs, so give the window the focus before typing.
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+sleep 0.2
+xdotool key Escape
+
+for _ in $(seq 50); do
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$program_pid" 2>/dev/null; then
+  cat "$work/program.log"
+  fail "the program did not end within 5 s of Esc"
+fi
+wait "$program_pid"
+status=$?
+program_pid=
+[ "$status" -eq 0 ] || { cat "$work/program.log"; fail "the program ended with status $status"; }
+echo "PASS"
