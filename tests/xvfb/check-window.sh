@@ -3,12 +3,13 @@
 # the server's side: client size, no task-bar entry, fixed-size hints; then
 # ends it with Esc and expects it to exit with status 0.
 #
-# usage: check-window.sh TITLE WIDTH HEIGHT FIXED(yes|no) PROGRAM [ARGS...]
-# A WIDTH of - leaves the size unchecked.
+# usage: check-window.sh TITLE WIDTH HEIGHT CHECKS PROGRAM [ARGS...]
+# A WIDTH of - leaves the size unchecked. CHECKS is a comma list of further
+# checks, or -: fixed (size hints, no minimise or maximise), centred.
 # Exits 77 (skipped) when Xvfb or xdotool is not installed.
 set -uo pipefail
 
-title=$1 width=$2 height=$3 fixed=$4
+title=$1 width=$2 height=$3 checks=,$4,
 shift 4
 
 for tool in Xvfb xdotool xprop xwininfo; do
@@ -58,8 +59,8 @@ done
 [ -n "$window" ] || { cat "$work/program.log"; fail "no window titled $title"; }
 echo "window $window on $DISPLAY"
 
+info=$(xwininfo -id "$window")
 if [ "$width" != - ]; then
-  info=$(xwininfo -id "$window")
   shown_width=$(awk '/^ *Width:/ {print $2}' <<<"$info")
   shown_height=$(awk '/^ *Height:/ {print $2}' <<<"$info")
   [ "$shown_width" = "$width" ] && [ "$shown_height" = "$height" ] ||
@@ -70,11 +71,33 @@ state=$(xprop -id "$window" _NET_WM_STATE)
 echo "$state"
 grep -q '_NET_WM_STATE_SKIP_TASKBAR' <<<"$state" || fail "no _NET_WM_STATE_SKIP_TASKBAR"
 
-if [ "$fixed" = yes ]; then
+if [[ $checks == *,fixed,* ]]; then
   hints=$(xprop -id "$window" WM_NORMAL_HINTS)
   echo "$hints"
   grep -q "minimum size: $width by $height" <<<"$hints" || fail "minimum size is not ${width}x${height}"
   grep -q "maximum size: $width by $height" <<<"$hints" || fail "maximum size is not ${width}x${height}"
+
+  # No minimise or maximise: neither as a function nor as a title-bar button.
+  motif=$(xprop -id "$window" _MOTIF_WM_HINTS)
+  echo "$motif"
+  # Fields: flags, functions, decorations; a set first bit of either list means "all but".
+  read -r flags functions decorations < <(sed -n 's/.*= *\(0x[0-9a-f]*\), *\(0x[0-9a-f]*\), *\(0x[0-9a-f]*\).*/\1 \2 \3/p' <<<"$motif")
+  [ -n "${flags:-}" ] || fail "no _MOTIF_WM_HINTS"
+  (( (flags & 0x3) == 0x3 )) || fail "_MOTIF_WM_HINTS leaves functions or decorations to the window manager"
+  (( (functions & 0x19) == 0 )) || fail "the window can be minimised or maximised"
+  (( (decorations & 0x61) == 0 )) || fail "the title bar offers minimise or maximise"
+fi
+
+if [[ $checks == *,centred,* ]]; then
+  # Without a window manager the client area stands where the program put it.
+  root=$(xwininfo -root)
+  root_width=$(awk '/^ *Width:/ {print $2}' <<<"$root")
+  root_height=$(awk '/^ *Height:/ {print $2}' <<<"$root")
+  x=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+  echo "at $x,$y on ${root_width}x${root_height}"
+  (( ${x} - (root_width - width) / 2 <= 1 && (root_width - width) / 2 - ${x} <= 1 )) || fail "not centred across"
+  (( ${y} - (root_height - height) / 2 <= 1 && (root_height - height) / 2 - ${y} <= 1 )) || fail "not centred down"
 fi
 
 # No window manager runs, so give the window the focus before typing.
