@@ -92,6 +92,9 @@ time_case() {
   local name=$1 target=$2 folder=$3
   files=(); while IFS= read -r f; do files+=("$f"); done < <("$pack" --list "$folder" txt)
   local pt=() ct=() lt=() max_peak=0
+  # One untimed round first: in a virtual machine the first program to touch memory
+  # that no one has used yet pays for it, whichever program that is.
+  run_pack "$folder"; run_cat "$folder"; run_peer "$folder"
   for ((i = 0; i < runs; i++)); do
     run_pack "$folder"; pt+=("$elapsed"); ((peak > max_peak)) && max_peak=$peak
     run_cat "$folder"; ct+=("$elapsed")
@@ -124,13 +127,19 @@ for _ in $(seq 32); do cat "$data/block"; done >"$data/big/big.txt"
 rm -f "$data/block"
 size_kib=$(( $(stat -c %s "$data/big/big.txt") / 1024 ))
 files=(big.txt)
-run_pack "$data/big"; pack_peak=$peak; pack_time=$elapsed
-rm -f "$data/big/alldata.txt"
-run_cat "$data/big"; cat_peak=$peak; cat_time=$elapsed
+run_cat "$data/big"; rm -f "$data/cat.out" # warm-up, as above
+pt=(); ct=(); pack_peak=0; cat_peak=0
+for ((i = 0; i < 3; i++)); do
+  run_pack "$data/big"; pt+=("$elapsed"); ((peak > pack_peak)) && pack_peak=$peak
+  rm -f "$data/big/alldata.txt"
+  run_cat "$data/big"; ct+=("$elapsed"); ((peak > cat_peak)) && cat_peak=$peak
+  rm -f "$data/cat.out"
+done
+pack_time=$(median "${pt[@]}"); cat_time=$(median "${ct[@]}")
 limit_kib=$((size_kib + 128 * 1024))
 verdict=ok; ((pack_peak > limit_kib)) && verdict=MISSED
 echo
-printf 'one 1 GiB file: kolvane-pack peak %s MiB (limit %s MiB) %s; cat peak %s MiB; time %s s vs cat %s s\n' \
+printf 'one 1 GiB file: kolvane-pack peak %s MiB (limit %s MiB) %s; cat peak %s MiB; median of 3: %s s vs cat %s s\n' \
   "$(mib "$pack_peak")" "$(mib "$limit_kib")" "$verdict" "$(mib "$cat_peak")" \
   "$(seconds "$pack_time")" "$(seconds "$cat_time")"
 echo "($(nproc) CPUs, $(free -g | awk '/^Mem:/ {print $2}') GiB RAM, data in $(dirname "$data"), median of $runs)"
