@@ -6,17 +6,18 @@
 # usage: check-window.sh TITLE WIDTH HEIGHT CHECKS PROGRAM [ARGS...]
 # A WIDTH of - leaves the size unchecked. CHECKS is a comma list of further
 # checks, or -: fixed (size hints, no minimise or maximise), centred.
-# Exits 77 (skipped) when Xvfb or xdotool is not installed.
+# Exits 77 (skipped) when Xvfb is not installed.
 set -uo pipefail
 
 title=$1 width=$2 height=$3 checks=,$4,
 shift 4
 
-for tool in Xvfb xdotool xprop xwininfo; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed"
-    exit 77
-  fi
+if ! command -v Xvfb >/dev/null; then
+  echo "SKIP: Xvfb is not installed"
+  exit 77
+fi
+for tool in xdotool xprop xwininfo; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
 work=$(mktemp -d)
