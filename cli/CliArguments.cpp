@@ -58,7 +58,8 @@ const char* CliArguments::usage()
 {
     return "Usage: kolvane-pack [--list] [--] FOLDER [EXTENSION]\n"
            "Appends every file of FOLDER matching *.EXTENSION (default txt), in name order,\n"
-           "to FOLDER/alldata.EXTENSION, with line ends made CR LF.\n"
+           "to FOLDER/alldata.EXTENSION, with line ends made CR LF. FOLDER \"/\" alone means\n"
+           "no folder and is refused, as in the window.\n"
            "\n"
            "  --list     print the files that would be packed, in pack order; pack nothing\n"
            "  --help     print this help and exit\n"
