@@ -92,10 +92,11 @@ void QtShell::CoTaskMemFree(ItemList item)
 
 void QtShell::cancelOpenBrowser()
 {
-    // Innermost first; each reject ends that browser's wait.
+    // Innermost first; each reject ends that browser's wait. One already closed
+    // (its wait about to end) keeps the answer it was closed with.
     const auto open = open_;
     for (auto it = open.rbegin(); it != open.rend(); ++it) {
-        if (*it)
+        if (*it && (*it)->isVisible())
             (*it)->reject();
     }
 }

@@ -1,0 +1,403 @@
+#include "platform/shell/QtShell.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QScopeGuard>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+using namespace kolvane;
+
+namespace {
+
+QDialog* openBrowser()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == "folderBrowser" && widget->isVisible())
+            return qobject_cast<QDialog*>(widget);
+    }
+    return nullptr;
+}
+
+QTreeWidget* treeOf(QDialog* dialog)
+{
+    return dialog->findChild<QTreeWidget*>("browserTree");
+}
+
+// The child of parent shown as text, opening parent first as the user would.
+QTreeWidgetItem* childNamed(QTreeWidgetItem* parent, const QString& text)
+{
+    parent->setExpanded(true);
+    for (int i = 0; i < parent->childCount(); ++i) {
+        if (parent->child(i)->text(0) == text)
+            return parent->child(i);
+    }
+    return nullptr;
+}
+
+QStringList childTexts(QTreeWidgetItem* parent)
+{
+    parent->setExpanded(true);
+    QStringList texts;
+    for (int i = 0; i < parent->childCount(); ++i)
+        texts << parent->child(i)->text(0);
+    return texts;
+}
+
+// Picks the item at path (texts from the top) and presses OK; false when it is not there.
+bool confirm(QDialog* dialog, const QStringList& path)
+{
+    QTreeWidget* tree = treeOf(dialog);
+    QTreeWidgetItem* item = tree->topLevelItem(0);
+    if (!item || item->text(0) != path.value(0))
+        return false;
+    for (qsizetype i = 1; i < path.size() && item; ++i)
+        item = childNamed(item, path[i]);
+    if (!item)
+        return false;
+    tree->setCurrentItem(item);
+    QTest::mouseClick(dialog->findChild<QPushButton*>("browserOk"), Qt::LeftButton);
+    return true;
+}
+
+// A click that goes through the window system, so a blocked window does not get it.
+void clickThroughWindow(QPushButton* button)
+{
+    QWidget* window = button->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      button->mapTo(window, button->rect().center()));
+}
+
+struct Browse {
+    ItemList item = nullptr;
+    std::string displayName;
+    std::string path; // as SHGetPathFromIDList gives it
+    bool hasPath = false;
+};
+
+// Runs one browse; whileOpen acts on the open browser. Whatever it leaves open
+// (also after a failed check) is cancelled so the test never hangs.
+Browse runBrowser(QtShell& shell, BrowseRequest request, const std::function<void(QDialog*)>& whileOpen)
+{
+    std::string displayName(kMaxPath, '\0');
+    request.pszDisplayName = displayName.data();
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (QDialog* dialog = openBrowser()) {
+            opened = true;
+            whileOpen(dialog);
+        }
+        shell.cancelOpenBrowser();
+    });
+    Browse result;
+    result.item = shell.SHBrowseForFolder(request);
+    if (!opened)
+        qWarning("the browser did not open");
+    result.displayName = displayName.c_str();
+    if (result.item) {
+        std::string path(kMaxPath, 'x');
+        result.hasPath = shell.SHGetPathFromIDList(result.item, path.data());
+        result.path = path.c_str();
+        shell.CoTaskMemFree(result.item);
+    }
+    return result;
+}
+
+BrowseRequest titled(const std::string& title)
+{
+    BrowseRequest request;
+    request.lpszTitle = title;
+    return request;
+}
+
+} // namespace
+
+class FolderBrowserTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void topOfTheNamespace();
+    void homeIsTheTopWithoutADesktopFolder();
+    void titleAboveTheTree();
+    void okOnAFolderGivesItsPath();
+    void okOnComputerGivesNoPath();
+    void cancelling_data();
+    void cancelling();
+    void otherWindowsKeepTakingInput();
+    void ownerIsBlockedWhileOpen();
+    void rootFromAPath();
+    void pathThatDoesNotFitIsNotGiven();
+
+private:
+    void setHome(const QString& home);
+
+    QTemporaryDir temp_;
+    QString home_;
+    QString desktop_;
+    QtShell shell_;
+};
+
+void FolderBrowserTest::setHome(const QString& home)
+{
+    qputenv("HOME", QFile::encodeName(home));
+    // No user-dirs file: the desktop folder is $HOME/Desktop.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(temp_.filePath("config")));
+}
+
+void FolderBrowserTest::initTestCase()
+{
+    QVERIFY(temp_.isValid());
+    home_ = temp_.filePath("home");
+    desktop_ = home_ + "/Desktop";
+    for (const char* folder : {"alpha/inner", "beta", ".hidden/inside"})
+        QVERIFY(QDir().mkpath(desktop_ + "/" + folder));
+    QFile file(desktop_ + "/file.txt");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    setHome(home_);
+}
+
+void FolderBrowserTest::topOfTheNamespace()
+{
+    QStringList top;
+    QStringList underComputer;
+    int alphaBeforeOpening = -1;
+    QStringList underAlpha;
+    runBrowser(shell_, titled("t"), [&](QDialog* dialog) {
+        QTreeWidget* tree = treeOf(dialog);
+        QCOMPARE(tree->topLevelItemCount(), 1);
+        QTreeWidgetItem* desktop = tree->topLevelItem(0);
+        top << desktop->text(0) << childTexts(desktop);
+        underComputer = childTexts(childNamed(desktop, "コンピュータ"));
+        QTreeWidgetItem* alpha = childNamed(desktop, "alpha");
+        QVERIFY(alpha);
+        alphaBeforeOpening = alpha->childCount();
+        underAlpha = childTexts(alpha);
+    });
+    // Folders only, hidden ones left out; the desktop's own folders after the two places.
+    QCOMPARE(top, QStringList({"デスクトップ", "ホーム", "コンピュータ", "alpha", "beta"}));
+    QVERIFY(!underComputer.isEmpty());
+    QCOMPARE(underComputer.first(), QString("/"));
+    QCOMPARE(alphaBeforeOpening, 0); // read only when opened
+    QCOMPARE(underAlpha, QStringList{"inner"});
+}
+
+void FolderBrowserTest::homeIsTheTopWithoutADesktopFolder()
+{
+    const QString bare = temp_.filePath("bare");
+    QVERIFY(QDir().mkpath(bare + "/docs"));
+    setHome(bare);
+    QStringList top;
+    const Browse browse = runBrowser(shell_, titled("t"), [&](QDialog* dialog) {
+        QTreeWidgetItem* desktop = treeOf(dialog)->topLevelItem(0);
+        top << desktop->text(0) << childTexts(desktop);
+        QVERIFY(confirm(dialog, {"デスクトップ"}));
+    });
+    setHome(home_);
+    QCOMPARE(top, QStringList({"デスクトップ", "ホーム", "コンピュータ", "docs"}));
+    QVERIFY(browse.hasPath);
+    QCOMPARE(QString::fromStdString(browse.path), bare);
+    QCOMPARE(browse.displayName, std::string("デスクトップ"));
+}
+
+void FolderBrowserTest::titleAboveTheTree()
+{
+    QString caption, label, ok, cancel;
+    bool labelAboveTree = false;
+    runBrowser(shell_, titled("パックするフォルダを選択"), [&](QDialog* dialog) {
+        caption = dialog->windowTitle();
+        auto* title = dialog->findChild<QLabel*>("browserTitle");
+        QVERIFY(title);
+        label = title->text();
+        labelAboveTree = title->geometry().bottom() <= treeOf(dialog)->geometry().top();
+        ok = dialog->findChild<QPushButton*>("browserOk")->text();
+        cancel = dialog->findChild<QPushButton*>("browserCancel")->text();
+    });
+    QCOMPARE(caption, QString("フォルダの参照"));
+    QCOMPARE(label, QString("パックするフォルダを選択"));
+    QVERIFY(labelAboveTree);
+    QCOMPARE(ok, QString("OK"));
+    QCOMPARE(cancel, QString("キャンセル"));
+}
+
+void FolderBrowserTest::okOnAFolderGivesItsPath()
+{
+    const Browse browse = runBrowser(shell_, titled("t"), [](QDialog* dialog) {
+        QVERIFY(confirm(dialog, {"デスクトップ", "alpha", "inner"}));
+    });
+    QVERIFY(browse.item);
+    QVERIFY(browse.hasPath);
+    QCOMPARE(QString::fromStdString(browse.path), desktop_ + "/alpha/inner");
+    QCOMPARE(browse.displayName, std::string("inner"));
+
+    const Browse home = runBrowser(shell_, titled("t"), [](QDialog* dialog) {
+        QVERIFY(confirm(dialog, {"デスクトップ", "ホーム"}));
+    });
+    QCOMPARE(QString::fromStdString(home.path), home_);
+
+    const Browse root = runBrowser(shell_, titled("t"), [](QDialog* dialog) {
+        QVERIFY(confirm(dialog, {"デスクトップ", "コンピュータ", "/"}));
+    });
+    QCOMPARE(root.path, std::string("/"));
+}
+
+void FolderBrowserTest::okOnComputerGivesNoPath()
+{
+    const Browse browse = runBrowser(shell_, titled("t"), [](QDialog* dialog) {
+        QVERIFY(confirm(dialog, {"デスクトップ", "コンピュータ"}));
+    });
+    QVERIFY(browse.item);
+    QVERIFY(!browse.hasPath);
+    QCOMPARE(browse.path, std::string());
+    QCOMPARE(browse.displayName, std::string("コンピュータ"));
+}
+
+void FolderBrowserTest::cancelling_data()
+{
+    QTest::addColumn<QString>("how");
+    for (const char* how : {"button", "escape", "close box", "cancelOpenBrowser"})
+        QTest::newRow(how) << QString(how);
+}
+
+void FolderBrowserTest::cancelling()
+{
+    QFETCH(QString, how);
+    shell_.cancelOpenBrowser(); // nothing open: nothing happens
+    QVERIFY(!shell_.isBrowserOpen());
+    bool openWhileShown = false;
+    const Browse browse = runBrowser(shell_, titled("t"), [&](QDialog* dialog) {
+        openWhileShown = shell_.isBrowserOpen();
+        QTreeWidget* tree = treeOf(dialog);
+        tree->setCurrentItem(childNamed(tree->topLevelItem(0), "alpha"));
+        if (how == "button")
+            QTest::mouseClick(dialog->findChild<QPushButton*>("browserCancel"), Qt::LeftButton);
+        else if (how == "escape")
+            QTest::keyClick(tree, Qt::Key_Escape);
+        else if (how == "close box")
+            dialog->close();
+        else
+            shell_.cancelOpenBrowser();
+        QVERIFY(!dialog->isVisible());
+    });
+    QVERIFY(openWhileShown);
+    QVERIFY(!shell_.isBrowserOpen());
+    QCOMPARE(browse.item, nullptr);
+    QCOMPARE(browse.displayName, std::string());
+}
+
+void FolderBrowserTest::otherWindowsKeepTakingInput()
+{
+    QWidget other;
+    auto* button = new QPushButton("press", &other);
+    new QVBoxLayout(&other);
+    other.layout()->addWidget(button);
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+
+    bool enabled = false;
+    runBrowser(shell_, titled("t"), [&](QDialog*) {
+        enabled = other.isEnabled();
+        clickThroughWindow(button);
+    });
+    QVERIFY(enabled);
+    QCOMPARE(clicks, 1);
+}
+
+void FolderBrowserTest::ownerIsBlockedWhileOpen()
+{
+    QWidget owner;
+    auto* button = new QPushButton("press", &owner);
+    new QVBoxLayout(&owner);
+    owner.layout()->addWidget(button);
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, [&] { ++clicks; });
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+    BrowseRequest request = titled("t");
+    request.hwndOwner = reinterpret_cast<WindowHandle>(&owner);
+    bool ownsIt = false;
+    runBrowser(shell_, request, [&](QDialog* dialog) {
+        ownsIt = dialog->parentWidget() == &owner;
+        clickThroughWindow(button);
+    });
+    QVERIFY(ownsIt);
+    QCOMPARE(clicks, 0);
+    clickThroughWindow(button); // and free again once it closed
+    QCOMPARE(clicks, 1);
+}
+
+void FolderBrowserTest::rootFromAPath()
+{
+    QCOMPARE(shell_.SHSimpleIDListFromPath((temp_.filePath("missing")).toStdString()), nullptr);
+    QCOMPARE(shell_.SHSimpleIDListFromPath((desktop_ + "/file.txt").toStdString()), nullptr);
+    QCOMPARE(shell_.SHSimpleIDListFromPath(""), nullptr);
+
+    ItemList root = shell_.SHSimpleIDListFromPath((desktop_ + "/alpha/").toStdString());
+    QVERIFY(root);
+    BrowseRequest request = titled("t");
+    request.pidlRoot = root;
+    QStringList top;
+    const Browse browse = runBrowser(shell_, request, [&](QDialog* dialog) {
+        QTreeWidgetItem* item = treeOf(dialog)->topLevelItem(0);
+        top << item->text(0) << childTexts(item);
+        QVERIFY(confirm(dialog, {"alpha", "inner"}));
+    });
+    shell_.CoTaskMemFree(root);
+    QCOMPARE(top, QStringList({"alpha", "inner"}));
+    QCOMPARE(QString::fromStdString(browse.path), desktop_ + "/alpha/inner");
+}
+
+void FolderBrowserTest::pathThatDoesNotFitIsNotGiven()
+{
+    // Fifteen levels of 255-byte names still fit; a sixteenth does not.
+    QTemporaryDir deep;
+    QVERIFY(deep.isValid());
+    const QString name(255, QLatin1Char('d'));
+    QString path = deep.path();
+    for (int level = 0; level < 15; ++level)
+        path += "/" + name;
+    QVERIFY(QDir().mkpath(path));
+    QVERIFY(static_cast<std::size_t>(path.size()) + 256 >= kMaxPath);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::mkdirat(fd, QFile::encodeName(name).constData(), 0700), 0);
+    ::close(fd);
+    // Bring the tree within reach of an ordinary removal afterwards.
+    const auto shorten = qScopeGuard([&] {
+        std::filesystem::rename(QFile::encodeName(deep.path() + "/" + name + "/" + name).toStdString(),
+                                QFile::encodeName(deep.filePath("rest")).toStdString());
+    });
+
+    ItemList root = shell_.SHSimpleIDListFromPath(QFile::encodeName(path).toStdString());
+    QVERIFY(root);
+    BrowseRequest request = titled("t");
+    request.pidlRoot = root;
+    const Browse browse = runBrowser(shell_, request, [&](QDialog* dialog) {
+        QVERIFY(confirm(dialog, {name, name}));
+    });
+    shell_.CoTaskMemFree(root);
+    QVERIFY(browse.item);
+    QVERIFY(!browse.hasPath);
+    QCOMPARE(browse.path, std::string()); // empty, never cut short
+    QCOMPARE(QString::fromStdString(browse.displayName), name);
+}
+
+QTEST_MAIN(FolderBrowserTest)
+#include "FolderBrowserTest.moc"
