@@ -95,7 +95,7 @@ bool LineEnds::normalise(std::string& text) const
     std::size_t left = lone;
     std::size_t blockEnd = size;
     std::array<std::uint16_t, kBlock> offsets;
-    while (left > 0) {
+    while (left > 0 && blockEnd > 0) {
         const std::size_t blockStart = blockEnd > kBlock ? blockEnd - kBlock : 0;
         std::size_t found = 0;
         // text[blockEnd] is still the original byte here: it lies below dst.

@@ -1,0 +1,31 @@
+#include "tests/packing/FakePackWindow.h"
+
+namespace kolvane {
+
+void FakePackWindow::selectFileListEntry(std::size_t index)
+{
+    selected.push_back(index);
+    events.push_back("select " + std::to_string(index));
+}
+
+void FakePackWindow::setBusyCursor(bool on)
+{
+    busy = on;
+    events.push_back(on ? "busy on" : "busy off");
+}
+
+void FakePackWindow::processPendingEvents()
+{
+    ++pumps;
+    events.push_back("pump " + std::to_string(pumps));
+    if (onPump)
+        onPump(*this, pumps);
+}
+
+void FakePackWindow::showMessage(const std::string& text)
+{
+    messages.push_back(text);
+    events.push_back("message");
+}
+
+} // namespace kolvane

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "packing/PackWindow.h"
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kolvane {
+
+// A window that records what the pack and the refresh do to it, and can act at
+// the Nth event pump (counted from 1) as a user would.
+class FakePackWindow : public PackWindow {
+public:
+    std::string folder;
+    std::string extension = "txt";
+    PackState state;
+
+    // Everything in order: "refreshed", "busy on", "busy off", "pump N", "select I", "message".
+    std::vector<std::string> events;
+    std::vector<std::string> messages;
+    std::vector<std::size_t> selected;
+    bool busy = false;
+    bool stop = false;
+    int pumps = 0;
+    std::function<void(FakePackWindow& window, int pump)> onPump;
+
+    std::string folderText() const override { return folder; }
+    void setFolderText(const std::string& text) override { folder = text; }
+    std::string extensionText() const override { return extension; }
+    PackState& packState() override { return state; }
+    void showFileList() override { events.push_back("shown"); }
+    void fileListRefreshed() override { events.push_back("refreshed"); }
+    void selectFileListEntry(std::size_t index) override;
+    void setBusyCursor(bool on) override;
+    void processPendingEvents() override;
+    bool cancelRequested() const override { return stop; }
+    void showMessage(const std::string& text) override;
+};
+
+} // namespace kolvane

@@ -1,0 +1,171 @@
+#include "packing/MatchingFileList.h"
+#include "packing/RefreshCommand.h"
+#include "tests/packing/FakePackWindow.h"
+#include "tests/packing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kolvane {
+namespace {
+
+using Names = std::vector<std::string>;
+
+Names listed(const TempFolder& dir, const std::string& extension)
+{
+    MatchingFileList list;
+    const ListRefresh result = list.refresh(dir.folderText(), extension);
+    EXPECT_TRUE(result.ok) << result.reason;
+    return list.names();
+}
+
+TEST(MatchingFileList, MatchesTheExtensionWithLetterCaseIgnored)
+{
+    TempFolder dir;
+    for (const char* name : {"a.txt", "B.TXT", "c.Txt", "notes.txt.bak", "txt", "a.txtx", "atxt",
+                             ".hidden.txt", "x.csv"})
+        dir.write(name, "x");
+    EXPECT_EQ(listed(dir, "txt"), (Names{".hidden.txt", "a.txt", "B.TXT", "c.Txt"}));
+    EXPECT_EQ(listed(dir, "TXT"), (Names{".hidden.txt", "a.txt", "B.TXT", "c.Txt"}));
+}
+
+TEST(MatchingFileList, OrdersByNameWithAsciiCaseIgnoredThenByBytes)
+{
+    TempFolder dir;
+    for (const char* name : {"c.txt", "b.txt", "B.txt", "a.txt", "aB.txt", "a_.txt", "a.txt.txt", "10.txt",
+                             "\xe3\x81\x82.txt"})
+        dir.write(name, "x");
+    // '_' (0x5F) sorts before the letter b (0x62), so case is folded to lower case;
+    // B.txt and b.txt differ only in case and go by their bytes.
+    EXPECT_EQ(listed(dir, "txt"), (Names{"10.txt", "a.txt", "a.txt.txt", "a_.txt", "aB.txt", "B.txt",
+                                         "b.txt", "c.txt", "\xe3\x81\x82.txt"}));
+}
+
+TEST(MatchingFileList, ListsRegularFilesOnlyWithLinksFollowed)
+{
+    TempFolder dir;
+    namespace fs = std::filesystem;
+    dir.write("plain.txt", "x");
+    fs::create_directory(dir.file("folder.txt"));
+    fs::create_symlink("plain.txt", dir.file("link.txt"));
+    fs::create_symlink("missing.txt.bak", dir.file("dangling.txt"));
+    fs::create_directory_symlink("folder.txt", dir.file("folderlink.txt"));
+    ASSERT_EQ(::mkfifo(dir.file("pipe.txt").c_str(), 0600), 0);
+    EXPECT_EQ(listed(dir, "txt"), (Names{"link.txt", "plain.txt"}));
+}
+
+TEST(MatchingFileList, EveryRefreshReadsTheFolderAnew)
+{
+    TempFolder dir;
+    dir.write("a.txt", "x");
+    MatchingFileList list;
+    ASSERT_TRUE(list.refresh(dir.folderText(), "txt").ok);
+    EXPECT_EQ(list.names(), Names{"a.txt"});
+    dir.write("b.txt", "x");
+    ASSERT_TRUE(list.refresh(dir.folderText(), "txt").ok);
+    EXPECT_EQ(list.names(), (Names{"a.txt", "b.txt"}));
+    std::filesystem::remove(dir.file("a.txt"));
+    ASSERT_TRUE(list.refresh(dir.folderText(), "txt").ok);
+    EXPECT_EQ(list.names(), Names{"b.txt"});
+}
+
+TEST(MatchingFileList, OnlyStarAndQuestionMarkAreWildcards)
+{
+    TempFolder dir;
+    for (const char* name : {"a.txt", "a.tat", "a.t", "x.[ab]", "x.a", "x.b", "y.a\\b", "y.ab", "z.a*b"})
+        dir.write(name, "x");
+    struct Case {
+        const char* extension;
+        Names expected;
+    };
+    const std::vector<Case> cases = {
+        {"t?t", {"a.tat", "a.txt"}},
+        {"t*", {"a.t", "a.tat", "a.txt"}},
+        {"*", {"a.t", "a.tat", "a.txt", "x.[ab]", "x.a", "x.b", "y.a\\b", "y.ab", "z.a*b"}},
+        {"[ab]", {"x.[ab]"}},
+        {"[AB]", {"x.[ab]"}},
+        {"a\\b", {"y.a\\b"}},
+        {"a[", {}},
+        {"a*b", {"y.a\\b", "y.ab", "z.a*b"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(listed(dir, c.extension), c.expected) << "extension " << c.extension;
+}
+
+TEST(MatchingFileList, HasNoCapOnTheCount)
+{
+    TempFolder dir;
+    const int count = 33000; // beyond a 16-bit signed count
+    for (int i = 0; i < count; ++i)
+        dir.write("f" + std::to_string(100000 + i) + ".txt", "");
+    const Names names = listed(dir, "txt");
+    ASSERT_EQ(names.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(names.front(), "f100000.txt");
+    EXPECT_EQ(names.back(), "f" + std::to_string(100000 + count - 1) + ".txt");
+}
+
+TEST(MatchingFileList, UnreadableFolderGivesAnEmptyListAndTheReason)
+{
+    TempFolder dir;
+    dir.write("a.txt", "x");
+    dir.write("plain", "x");
+    MatchingFileList list;
+    ASSERT_TRUE(list.refresh(dir.folderText(), "txt").ok);
+    ASSERT_EQ(list.count(), 1u);
+
+    ListRefresh missing = list.refresh(dir.file("gone") + "/", "txt");
+    EXPECT_FALSE(missing.ok);
+    EXPECT_EQ(missing.reason, "No such file or directory");
+    EXPECT_EQ(list.count(), 0u);
+
+    ListRefresh notFolder = list.refresh(dir.file("plain") + "/", "txt");
+    EXPECT_FALSE(notFolder.ok);
+    EXPECT_EQ(notFolder.reason, "Not a directory");
+
+    if (::geteuid() != 0) {
+        ASSERT_EQ(::chmod(dir.path().c_str(), 0300), 0);
+        ListRefresh denied = list.refresh(dir.folderText(), "txt");
+        EXPECT_FALSE(denied.ok);
+        EXPECT_EQ(denied.reason, "Permission denied");
+    }
+}
+
+TEST(MatchingFileList, EmptyFolderTextListsNothingAndReportsNothing)
+{
+    MatchingFileList list;
+    const ListRefresh result = list.refresh("", "txt");
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(list.count(), 0u);
+}
+
+TEST(RefreshCommand, RefreshButtonTellsOnlyAnUnreadableFolder)
+{
+    TempFolder dir;
+    dir.write("a.txt", "x");
+    FakePackWindow window;
+    window.folder = dir.folderText();
+
+    RefreshCommand::re_select_Click(window);
+    EXPECT_EQ(window.state.fileList.names(), Names{"a.txt"});
+    EXPECT_EQ(window.events, std::vector<std::string>{"refreshed"});
+
+    window.folder = dir.file("gone") + "/";
+    RefreshCommand::re_select_Click(window);
+    EXPECT_EQ(window.state.fileList.count(), 0u);
+    EXPECT_EQ(window.events, (std::vector<std::string>{"refreshed", "refreshed", "message"}));
+    EXPECT_EQ(window.messages,
+              std::vector<std::string>{"フォルダを開けません: " + dir.file("gone") + "/\nNo such file or directory"});
+
+    window.folder.clear();
+    window.messages.clear();
+    RefreshCommand::re_select_Click(window);
+    EXPECT_TRUE(window.messages.empty());
+}
+
+} // namespace
+} // namespace kolvane
