@@ -6,6 +6,7 @@
 # usage: check-window.sh TITLE WIDTH HEIGHT CHECKS PROGRAM [ARGS...]
 # A WIDTH of - leaves the size unchecked. CHECKS is a comma list of further
 # checks, or -: fixed (size hints, no minimise or maximise), centred.
+# XFT_DPI in the environment sets the screen's DPI setting (default 96).
 # Exits 77 (skipped) when Xvfb is not installed.
 set -uo pipefail
 
@@ -35,8 +36,9 @@ fail() {
   exit 1
 }
 
-# The server picks a free display and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# The server picks a free display and writes its number to fd 3; -noreset keeps
+# root-window resources when the last client leaves.
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do
   [ -s "$work/display" ] && break
@@ -46,6 +48,11 @@ done
 [ -s "$work/display" ] || fail "Xvfb gave no display number"
 export DISPLAY=":$(head -n1 "$work/display")"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
+
+# Qt takes the screen's DPI from the Xft.dpi resource.
+if [ -n "${XFT_DPI:-}" ]; then
+  xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$XFT_DPI"$'\n'
+fi
 
 "$@" >"$work/program.log" 2>&1 &
 program_pid=$!
@@ -59,6 +66,9 @@ for _ in $(seq 100); do
 done
 [ -n "$window" ] || { cat "$work/program.log"; fail "no window titled $title"; }
 echo "window $window on $DISPLAY"
+if [ -n "${XFT_DPI:-}" ]; then
+  xprop -root RESOURCE_MANAGER | grep -q "Xft.dpi:.*$XFT_DPI" || fail "the server lost Xft.dpi"
+fi
 
 info=$(xwininfo -id "$window")
 if [ "$width" != - ]; then

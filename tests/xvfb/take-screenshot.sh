@@ -30,7 +30,7 @@ printf 'todo\n' >"$home/Desktop/notes/todo.txt"
 printf 'x' >"$home/Desktop/notes/picture.png"
 printf '# notes\n' >"$home/Desktop/notes/readme.md"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -dpi 96 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
