@@ -13,6 +13,7 @@
 #include <vector>
 
 namespace kolvane {
+#if QT_CONFIG(xcb)
 namespace {
 
 xcb_atom_t internAtom(xcb_connection_t* connection, const char* name)
@@ -83,5 +84,9 @@ void SkipTaskbar::apply(QWidget* window)
     }
     xcb_flush(connection);
 }
+#else
+// This Qt has no X11 platform, so no window of ours is ever an X11 window.
+void SkipTaskbar::apply(QWidget*) {}
+#endif
 
 } // namespace kolvane
