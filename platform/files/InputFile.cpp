@@ -2,6 +2,7 @@
 
 #include "platform/files/FileDescriptor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <new>
@@ -16,20 +17,25 @@ namespace {
 // Bytes asked of each read: small enough that a run is still in cache when the
 // observer looks at it.
 constexpr std::size_t kChunk = 256 * 1024;
+// Bytes asked of a read past the size the file had when opened: usually it finds the end.
+constexpr std::size_t kProbe = 512;
 
 FileResult readAll(int fd, std::size_t sizeHint, std::string& text,
                    const InputFile::ChunkObserver& observer)
 {
     text.clear();
-    if (text.capacity() < sizeHint + sizeHint / 8 + 2) {
+    const std::size_t wanted = sizeHint + std::max(sizeHint / 8, kProbe) + 2;
+    if (text.capacity() < wanted) {
         std::string().swap(text); // let go of the old block before taking a larger one
-        text.reserve(sizeHint + sizeHint / 8 + 2);
+        text.reserve(wanted);
     }
     std::size_t filled = 0;
+    std::size_t pastEnd = kProbe; // grows once the file turns out longer than it was
     for (;;) {
-        // Grows a chunk at a time, so the zero fill of resize() stays in cache.
-        text.resize(filled + kChunk);
-        const ssize_t got = ::read(fd, text.data() + filled, kChunk);
+        const std::size_t ask = filled < sizeHint ? std::min(kChunk, sizeHint - filled) : pastEnd;
+        // Grows a run at a time, so the zero fill of resize() stays in cache.
+        text.resize(filled + ask);
+        const ssize_t got = ::read(fd, text.data() + filled, ask);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -42,6 +48,8 @@ FileResult readAll(int fd, std::size_t sizeHint, std::string& text,
         if (observer)
             observer(text.data() + filled, static_cast<std::size_t>(got));
         filled += static_cast<std::size_t>(got);
+        if (filled >= sizeHint)
+            pastEnd = filled > sizeHint ? kChunk : kProbe;
     }
     text.resize(filled);
     return FileResult::success();
