@@ -23,6 +23,11 @@ public:
     // Output outputPath could not be written; alldata.<extension> is as it was.
     static std::string outputUnwritable(std::string_view outputPath, std::string_view reason,
                                         std::string_view extension);
+    // A failed pack could not put outputPath back as it was: said instead of
+    // "unchanged", so that a failure is never told as a clean stop.
+    static std::string restoreFailed(std::string_view outputPath, std::string_view reason);
+    // A message of the texts above without its closing "unchanged" line.
+    static std::string withoutUnchangedLine(std::string_view message);
 };
 
 } // namespace kolvane

@@ -78,9 +78,19 @@ private:
 Result PackRun::fail(Result result)
 {
     // Newest first, so that names sharing one file each undo their own appends.
-    for (auto it = outputs_.rbegin(); it != outputs_.rend(); ++it)
-        it->restore();
+    std::string unrestored;
+    for (auto it = outputs_.rbegin(); it != outputs_.rend(); ++it) {
+        const FileResult restored = it->restore();
+        if (!restored.ok && unrestored.empty())
+            unrestored = PackMessages::restoreFailed(it->path(), restored.reason);
+    }
     buffer_.clear();
+    if (!unrestored.empty()) {
+        // Even a cancelled pack tells this one: the user must learn the output changed.
+        result.message = result.message.empty()
+            ? unrestored
+            : PackMessages::withoutUnchangedLine(result.message) + "\n" + unrestored;
+    }
     return result;
 }
 
@@ -143,7 +153,7 @@ PackOutcome PackOperation::run(PackWindow& window)
     }
     // Empty, and the largest input's memory given back rather than held by the window.
     std::string().swap(state.strPackBuffer);
-    if (result.outcome != PackOutcome::Cancelled)
+    if (result.outcome != PackOutcome::Cancelled || !result.message.empty())
         window.showMessage(result.message);
     return result.outcome;
 }

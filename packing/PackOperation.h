@@ -13,7 +13,7 @@ enum class PackOutcome {
     FolderUnreadable, // the folder could not be listed
     ReadFailed,       // an input could not be read; outputs restored
     WriteFailed,      // an output could not be written; outputs restored
-    Cancelled,        // the window asked to stop; outputs restored, no message
+    Cancelled,        // the window asked to stop; outputs restored, no message unless one could not be
 };
 
 // The pack command: refresh, check, and append every listed file to

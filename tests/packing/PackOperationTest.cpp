@@ -8,6 +8,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -468,6 +469,84 @@ TEST_F(PackOperationTest, MemoryRunningOutIsAReadFailure)
     EXPECT_EQ(message, "ファイルを読み込めません: big.txt\nCannot allocate memory\nalldata.txt は変更されていません");
     expectUnchanged(dir, before);
 #endif
+}
+
+// Runs body in a child process that, when started as root, first becomes an
+// ordinary user, so that permission faults are real. Returns the child's exit
+// status and what it wrote to the pipe it gets.
+std::pair<int, std::string> inUnprivilegedChild(const std::function<int(int fd)>& body)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {-1, "pipe failed"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(100);
+        ::_exit(body(fds[1]));
+    }
+    ::close(fds[1]);
+    std::string said;
+    char chunk[512];
+    for (ssize_t got; (got = ::read(fds[0], chunk, sizeof chunk)) > 0;)
+        said.append(chunk, static_cast<std::size_t>(got));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
+}
+
+// A failed pack whose output cannot be put back must say so, never "unchanged";
+// that holds for a cancelled pack too, which otherwise tells nothing.
+TEST_F(PackOperationTest, AnOutputThatCannotBePutBackIsToldSo)
+{
+    struct Case {
+        const char* what;
+        bool cancel;
+        PackOutcome outcome;
+        std::string firstLines; // before the line that tells the failed restore
+    };
+    const std::vector<Case> cases = {
+        {"read failure", false, PackOutcome::ReadFailed, "ファイルを読み込めません: c.txt\nPermission denied"},
+        {"cancel", true, PackOutcome::Cancelled, ""},
+    };
+    for (const Case& c : cases) {
+        const auto [status, said] = inUnprivilegedChild([&c](int fd) {
+            TempFolder d;
+            d.write("a.txt", "a");
+            d.write("b.txt", "b");
+            d.write("c.txt", "c");
+            FakePackWindow w;
+            w.folder = d.folderText();
+            w.state.intFolderSet = 1;
+            w.onPump = [&](FakePackWindow& win, int pump) {
+                if (pump != 2)
+                    return;
+                // alldata.txt now exists, made by this pack; the folder no longer lets it go.
+                ::chmod(d.path().c_str(), 0555);
+                if (c.cancel)
+                    win.stop = true;
+                else
+                    ::chmod(d.file("c.txt").c_str(), 0);
+            };
+            const PackOutcome outcome = PackOperation::run(w);
+            ::chmod(d.path().c_str(), 0755);
+            std::string report = d.exists("alldata.txt") ? "kept|" : "gone|";
+            for (const std::string& m : w.messages)
+                report += m + "|";
+            ::write(fd, report.data(), report.size());
+            return static_cast<int>(outcome);
+        });
+        ASSERT_NE(status, 100) << "could not become an ordinary user";
+        EXPECT_EQ(status, static_cast<int>(c.outcome)) << c.what;
+        const std::string restoreLine = "出力ファイルを元に戻せません: ";
+        EXPECT_TRUE(said.starts_with("kept|")) << c.what << ": " << said;
+        EXPECT_NE(said.find(c.firstLines + (c.firstLines.empty() ? "" : "\n") + restoreLine), std::string::npos)
+            << c.what << ": " << said;
+        EXPECT_NE(said.find("/alldata.txt\nPermission denied|"), std::string::npos) << c.what << ": " << said;
+        EXPECT_EQ(said.find("は変更されていません"), std::string::npos) << c.what << ": " << said;
+    }
 }
 
 } // namespace
