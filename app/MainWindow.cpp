@@ -53,11 +53,14 @@ QString arrayName(const char* name, int index)
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
+// The window colour behind the text in every state; the text colour only while
+// enabled, so that a disabled field keeps the style's greyed text.
 void useWindowColours(QWidget* widget)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, SystemColours::window());
-    palette.setColor(QPalette::Text, SystemColours::windowText());
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Text, SystemColours::windowText());
     widget->setPalette(palette);
 }
 

@@ -12,7 +12,6 @@ int main(int argc, char* argv[])
     kolvane::HighDpi::disableScaling();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kolvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("こるばーね"));
     QApplication::setOrganizationName(QStringLiteral("kolvane"));
     kolvane::FontSubstitutes::install();
     QApplication::setWindowIcon(kolvane::Pictures::windowIcon());

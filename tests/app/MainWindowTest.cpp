@@ -406,6 +406,11 @@ void MainWindowTest::coloursAndSeparators()
         QCOMPARE(h.control(QLatin1String(name))->palette().color(QPalette::Base),
                  QApplication::palette().color(QPalette::Active, QPalette::Base));
     QCOMPARE(h.list()->frameShadow(), QFrame::Sunken);
+    // The disabled folder field shows its text greyed, as the style draws disabled text.
+    const QPalette folder = h.control(QStringLiteral("PackFolder"))->palette();
+    QCOMPARE(folder.color(QPalette::Disabled, QPalette::Text),
+             QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    QVERIFY(folder.color(QPalette::Disabled, QPalette::Text) != folder.color(QPalette::Active, QPalette::Text));
 }
 
 void MainWindowTest::startState()

@@ -270,20 +270,6 @@ TEST_F(PackOperationTest, InputGoneOrNoLongerAFileAfterTheRefresh)
     }
 }
 
-TEST_F(PackOperationTest, ReadOnlyOutput)
-{
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permission checks do not apply to root";
-    dir.write("a.txt", "a");
-    dir.write("alldata.txt", "kept");
-    ASSERT_EQ(::chmod(dir.file("alldata.txt").c_str(), 0444), 0);
-    const auto before = snapshot(dir, {"alldata.txt"});
-    EXPECT_EQ(PackOperation::run(window), PackOutcome::WriteFailed);
-    expectOneMessageAfterCursor("出力ファイルに書き込めません: " + dir.file("alldata.txt") +
-                                "\nPermission denied\nalldata.txt は変更されていません");
-    expectUnchanged(dir, before);
-}
-
 // Things in the output's place that are not a regular file to append to; the
 // extension moves to the blocked name after the first file, so that an output
 // already appended to must be put back too.
@@ -396,9 +382,9 @@ TEST_F(PackOperationTest, ExtensionEditedMidwayToOneNoOutputMayHave)
     }
 }
 
-// Runs the pack in a child process under a resource limit; returns the outcome
-// and the message the child saw.
-std::pair<int, std::string> packInChild(const TempFolder& dir, int resource, rlim_t limit)
+// Runs body in a child process and returns the child's exit status (-1 when it
+// did not exit) and what body wrote to the pipe it is given.
+std::pair<int, std::string> inChild(const std::function<int(int fd)>& body)
 {
     int fds[2];
     if (::pipe(fds) != 0)
@@ -406,6 +392,24 @@ std::pair<int, std::string> packInChild(const TempFolder& dir, int resource, rli
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);
+        ::_exit(body(fds[1]));
+    }
+    ::close(fds[1]);
+    std::string said;
+    char chunk[512];
+    for (ssize_t got; (got = ::read(fds[0], chunk, sizeof chunk)) > 0;)
+        said.append(chunk, static_cast<std::size_t>(got));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
+}
+
+// Runs the pack in a child process under a resource limit; returns the outcome
+// and the message the child saw.
+std::pair<int, std::string> packInChild(const TempFolder& dir, int resource, rlim_t limit)
+{
+    return inChild([&](int fd) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit bound{limit, limit};
         ::setrlimit(resource, &bound);
@@ -414,18 +418,9 @@ std::pair<int, std::string> packInChild(const TempFolder& dir, int resource, rli
         w.state.intFolderSet = 1;
         const PackOutcome outcome = PackOperation::run(w);
         const std::string message = w.messages.empty() ? "" : w.messages.front();
-        ::write(fds[1], message.data(), message.size());
-        ::_exit(static_cast<int>(outcome));
-    }
-    ::close(fds[1]);
-    std::string message;
-    char chunk[512];
-    for (ssize_t got; (got = ::read(fds[0], chunk, sizeof chunk)) > 0;)
-        message.append(chunk, static_cast<std::size_t>(got));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, message};
+        ::write(fd, message.data(), message.size());
+        return static_cast<int>(outcome);
+    });
 }
 
 TEST_F(PackOperationTest, DiskFullPutsTheOutputBack)
@@ -471,30 +466,40 @@ TEST_F(PackOperationTest, MemoryRunningOutIsAReadFailure)
 #endif
 }
 
-// Runs body in a child process that, when started as root, first becomes an
-// ordinary user, so that permission faults are real. Returns the child's exit
-// status and what it wrote to the pipe it gets.
+// As inChild, but a child started as root first becomes an ordinary user, so
+// that permission faults are real; it exits with 100 when it cannot.
 std::pair<int, std::string> inUnprivilegedChild(const std::function<int(int fd)>& body)
 {
-    int fds[2];
-    if (::pipe(fds) != 0)
-        return {-1, "pipe failed"};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
+    return inChild([&](int fd) {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(100);
-        ::_exit(body(fds[1]));
-    }
-    ::close(fds[1]);
-    std::string said;
-    char chunk[512];
-    for (ssize_t got; (got = ::read(fds[0], chunk, sizeof chunk)) > 0;)
-        said.append(chunk, static_cast<std::size_t>(got));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
+            return 100;
+        return body(fd);
+    });
+}
+
+TEST_F(PackOperationTest, ReadOnlyOutput)
+{
+    const auto [status, said] = inUnprivilegedChild([](int fd) {
+        TempFolder d;
+        d.write("a.txt", "a");
+        d.write("alldata.txt", "kept");
+        ::chmod(d.file("alldata.txt").c_str(), 0444);
+        FakePackWindow w;
+        w.folder = d.folderText();
+        w.state.intFolderSet = 1;
+        const PackOutcome outcome = PackOperation::run(w);
+        std::string report = d.read("alldata.txt") + "|";
+        for (const std::string& m : w.messages)
+            report += m + "|";
+        report += w.busy ? "busy" : "idle";
+        ::write(fd, report.data(), report.size());
+        return static_cast<int>(outcome);
+    });
+    ASSERT_NE(status, 100) << "could not become an ordinary user";
+    EXPECT_EQ(status, static_cast<int>(PackOutcome::WriteFailed));
+    const std::string folder = said.substr(said.find(": ") + 2, said.find("/alldata.txt\n") - said.find(": ") - 2);
+    EXPECT_EQ(said, "kept|出力ファイルに書き込めません: " + folder +
+                        "/alldata.txt\nPermission denied\nalldata.txt は変更されていません|idle");
 }
 
 // A failed pack whose output cannot be put back must say so, never "unchanged";
