@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/pictures/Pictures.h"
+#include "platform/files/FileSizeSignal.h"
 #include "platform/shell/QtShell.h"
 #include "platform/toolkit/FontSubstitutes.h"
 #include "platform/toolkit/HighDpi.h"
@@ -11,6 +12,8 @@ int main(int argc, char* argv[])
     // Before the application object: Qt reads its scaling settings while it starts.
     kolvane::HighDpi::disableScaling();
     QApplication app(argc, argv);
+    // Past a file-size limit the pack fails and puts the output back, rather than dying mid-file.
+    kolvane::FileSizeSignal::ignore();
     QApplication::setApplicationName(QStringLiteral("kolvane"));
     QApplication::setOrganizationName(QStringLiteral("kolvane"));
     kolvane::FontSubstitutes::install();

@@ -3,6 +3,7 @@
 #include "cli/CancelSignal.h"
 #include "cli/CliWindow.h"
 #include "cli/ProgressLine.h"
+#include "packing/ExtensionText.h"
 #include "packing/FolderText.h"
 #include "packing/PackMessages.h"
 #include "packing/PackOperation.h"
@@ -68,8 +69,16 @@ int pack(const std::string& folderText, const std::string& extension, std::FILE*
 
 int list(const std::string& folderText, const std::string& extension, std::FILE* out, std::FILE* err)
 {
-    if (FolderText::isPlaceholder(folderText)) {
-        printLine(err, PackMessages::kNoFolder);
+    // Refused as the pack would refuse them, so that the list is what a pack takes.
+    std::string_view refusal;
+    if (FolderText::isPlaceholder(folderText))
+        refusal = PackMessages::kNoFolder;
+    else if (extension.empty())
+        refusal = PackMessages::kNoExtension;
+    else if (ExtensionText::hasForbiddenCharacter(extension))
+        refusal = PackMessages::kBadExtension;
+    if (!refusal.empty()) {
+        printLine(err, refusal);
         return CliPacker::kRefused;
     }
     ProgressLine noProgress(err, false);

@@ -57,7 +57,8 @@ void ProgressLine::update(std::size_t done, std::size_t total, const std::string
     drawn_ = true;
 
     std::string line(kWipe);
-    const std::string counter = "[" + std::to_string(done) + "/" + std::to_string(total) + "] ";
+    std::string counter = "[";
+    counter.append(std::to_string(done)).append("/").append(std::to_string(total)).append("] ");
     line += counter;
     // One column spare, so the cursor never wraps at the right edge.
     const std::size_t columns = terminalColumns(stream_);

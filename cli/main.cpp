@@ -1,5 +1,6 @@
 #include "cli/CliArguments.h"
 #include "cli/CliPacker.h"
+#include "platform/files/FileSizeSignal.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,6 +11,10 @@
 int main(int argc, char** argv)
 {
     using kolvane::CliPacker;
+    if (!kolvane::FileSizeSignal::ignore()) {
+        std::fprintf(stderr, "kolvane-pack: cannot ignore SIGXFSZ: %s\n", std::strerror(errno));
+        return CliPacker::kFailed;
+    }
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     int status = CliPacker::run(kolvane::CliArguments::parse(arguments), stdout, stderr);
 

@@ -1,5 +1,6 @@
-// A stop signal that arrives during a pack: the pack is cancelled, the output is
-// put back and the status tells which signal stopped it.
+// A stop signal: the pack stops at its next look for one, leaves the output as it
+// was and the status tells which signal stopped it. (Putting back what a pack had
+// already appended when it stops is the core's, tested with the core.)
 #include "cli/CancelSignal.h"
 #include "cli/CliPacker.h"
 #include "tests/cli/CliFixture.h"
@@ -12,7 +13,7 @@
 namespace kolvane::test {
 namespace {
 
-TEST(CliCancel, SigintDuringAPackRestoresTheOutputAndExits130)
+TEST(CliCancel, SigintStopsThePackWithNothingChangedAndExits130)
 {
     TempFolder temp;
     writeFile(temp.path() / "a.txt", "a\r\n");

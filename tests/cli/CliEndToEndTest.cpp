@@ -68,27 +68,35 @@ TEST(CliPack, RefusalsWriteNothingAndExitOne)
     struct Case {
         std::vector<std::string> extension; // after the folder; empty: the default
         std::string message;
+        bool listRefusedToo; // --list lists nothing a pack would refuse to pack
     };
     const Case cases[] = {
-        {{"csv2"}, "このフォルダ内に指定の拡張子を持ったファイルが見つかりません\n"},
-        {{""}, "拡張子を入力して下さい\n"},
-        {{"t|t"}, "拡張子に使えない文字が含まれています\n"},
-        {{"a/b"}, "拡張子に使えない文字が含まれています\n"},
+        {{"csv2"}, "このフォルダ内に指定の拡張子を持ったファイルが見つかりません\n", false},
+        {{""}, "拡張子を入力して下さい\n", true},
+        {{"t|t"}, "拡張子に使えない文字が含まれています\n", true},
+        {{"a/b"}, "拡張子に使えない文字が含まれています\n", true},
+        {{"*"}, "拡張子に使えない文字が含まれています\n", true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.message);
-        TempFolder temp;
-        fillNotes(temp.path());
-        const auto before = snapshot(temp.path());
-        std::vector<std::string> arguments{temp.path().string()};
-        arguments.insert(arguments.end(), c.extension.begin(), c.extension.end());
+        for (const bool list : {false, true}) {
+            if (list && !c.listRefusedToo)
+                continue;
+            SCOPED_TRACE(c.message + (list ? " (list)" : ""));
+            TempFolder temp;
+            fillNotes(temp.path());
+            const auto before = snapshot(temp.path());
+            std::vector<std::string> arguments{temp.path().string()};
+            arguments.insert(arguments.end(), c.extension.begin(), c.extension.end());
+            if (list)
+                arguments.insert(arguments.begin(), "--list");
 
-        const RunResult run = runPack(arguments);
+            const RunResult run = runPack(arguments);
 
-        EXPECT_EQ(run.exitStatus, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, c.message);
-        EXPECT_EQ(snapshot(temp.path()), before);
+            EXPECT_EQ(run.exitStatus, 1);
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(run.err, c.message);
+            EXPECT_EQ(snapshot(temp.path()), before);
+        }
     }
 }
 

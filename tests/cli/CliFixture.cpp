@@ -137,7 +137,9 @@ RunResult runPack(const std::vector<std::string>& arguments, const RunOptions& o
         if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0)
             _exit(126);
         if (options.fileSizeLimit) {
-            std::signal(SIGXFSZ, SIG_IGN);
+            // The default disposition, as a shell gives it: the program itself must
+            // keep the signal from killing it mid-file.
+            std::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 _exit(126);

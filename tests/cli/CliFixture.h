@@ -37,7 +37,7 @@ struct RunResult {
 
 struct RunOptions {
     std::filesystem::path workingFolder;          // empty: the test's own
-    std::optional<rlim_t> fileSizeLimit;          // RLIMIT_FSIZE, with SIGXFSZ ignored
+    std::optional<rlim_t> fileSizeLimit;          // RLIMIT_FSIZE, SIGXFSZ left at its default
     bool errorToTerminal = false;                 // standard error on a pseudo-terminal
 };
 

@@ -97,16 +97,23 @@ TEST(MatchingFileList, OnlyStarAndQuestionMarkAreWildcards)
         EXPECT_EQ(listed(dir, c.extension), c.expected) << "extension " << c.extension;
 }
 
+std::string numbered(int number)
+{
+    std::string name = "f";
+    name.append(std::to_string(number)).append(".txt");
+    return name;
+}
+
 TEST(MatchingFileList, HasNoCapOnTheCount)
 {
     TempFolder dir;
     const int count = 33000; // beyond a 16-bit signed count
     for (int i = 0; i < count; ++i)
-        dir.write("f" + std::to_string(100000 + i) + ".txt", "");
+        dir.write(numbered(100000 + i), "");
     const Names names = listed(dir, "txt");
     ASSERT_EQ(names.size(), static_cast<std::size_t>(count));
     EXPECT_EQ(names.front(), "f100000.txt");
-    EXPECT_EQ(names.back(), "f" + std::to_string(100000 + count - 1) + ".txt");
+    EXPECT_EQ(names.back(), numbered(100000 + count - 1));
 }
 
 TEST(MatchingFileList, UnreadableFolderGivesAnEmptyListAndTheReason)
