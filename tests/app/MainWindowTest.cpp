@@ -686,7 +686,16 @@ void MainWindowTest::closeMidPackRestoresOutput()
     QVERIFY(h.show());
     h.choose(folder.path);
 
-    QTimer::singleShot(0, h.window.get(), [&] {
+    // Close at the first pause after the pack has appended to the output, so that
+    // there is something to put back.
+    QTimer closer;
+    bool grownWhenClosed = false;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, h.window.get(), [&] {
+        if (readFile(folder.path / "alldata.txt").size() <= before.size())
+            return;
+        closer.stop();
+        grownWhenClosed = true;
         if (how == QLatin1String("close"))
             h.window->close();
         else if (how == QLatin1String("SetupC"))
@@ -697,8 +706,10 @@ void MainWindowTest::closeMidPackRestoresOutput()
         QVERIFY(h.window->isVisible());
         QVERIFY(h.window->cancelRequested());
     });
+    closer.start();
     h.click("SetupGo");
 
+    QVERIFY(grownWhenClosed);
     QVERIFY(h.messages.empty());
     QCOMPARE(readFile(folder.path / "alldata.txt"), before);
     QVERIFY(!h.window->isVisible());

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 namespace kolvane {
 namespace {
@@ -22,6 +23,7 @@ public:
     PackState state;
     bool listShown = false;
     int refreshes = 0;
+    std::string lastListedFolder; // the folder text at the last refresh
     int folderWrites = 0;
     bool cancel = false;
     std::vector<std::string> messages;
@@ -39,6 +41,7 @@ public:
     {
         EXPECT_TRUE(listShown) << "list refreshed before it was shown";
         ++refreshes;
+        lastListedFolder = folder;
     }
     void selectFileListEntry(std::size_t) override {}
     void setBusyCursor(bool) override {}
@@ -68,11 +71,9 @@ TEST_F(FolderChoiceTest, BrowseButton)
 {
     const std::string dir = root_.string();
     using Names = std::vector<std::string>;
-    const Names rootListing = [] {
-        MatchingFileList list;
-        list.refresh("/", "txt");
-        return list.names();
-    }();
+    // The root folder's own files are the machine's: for those rows the test checks
+    // which folder was listed, not what it holds.
+    const std::optional<Names> rootListing;
 
     struct Case {
         const char* name;
@@ -82,27 +83,27 @@ TEST_F(FolderChoiceTest, BrowseButton)
         std::vector<FakeShell::Answer> clicks; // one FolSet click each
         std::string folder;
         std::int16_t flag;
-        Names list;
+        std::optional<Names> list;
         int refreshes;
     };
     const Case cases[] = {
         {"first choice cancelled", "", 0, "txt", {FakeShell::cancel()}, "/", 0, rootListing, 1},
         {"folder confirmed", "", 0, "txt", {FakeShell::confirmItem(dir, "d")}, dir + "/", 1,
-         {"a.txt", "B.TXT"}, 1},
+         Names{"a.txt", "B.TXT"}, 1},
         {"root folder confirmed reads as the placeholder", "", 0, "txt",
          {FakeShell::confirmItem("/", "/")}, "/", 0, rootListing, 1},
         {"cancel after a folder keeps it", "", 0, "txt",
          {FakeShell::confirmItem(dir, "d"), FakeShell::cancel()}, dir + "/", 1,
-         {"a.txt", "B.TXT"}, 2},
+         Names{"a.txt", "B.TXT"}, 2},
         {"computer before any folder", "", 0, "txt", {FakeShell::confirmItem("", "コンピュータ")},
          "/", 0, rootListing, 1},
         {"computer after a folder clears the flag", "", 0, "txt",
          {FakeShell::confirmItem(dir, "d"), FakeShell::confirmItem("", "コンピュータ")}, "/", 0,
          rootListing, 2},
         {"extension typed before the browse", "", 0, "md", {FakeShell::confirmItem(dir, "d")},
-         dir + "/", 1, {"c.md"}, 1},
+         dir + "/", 1, Names{"c.md"}, 1},
         {"a path already ending in the separator gets no second one", "", 0, "txt",
-         {FakeShell::confirmItem(dir + "/", "d")}, dir + "/", 1, {"a.txt", "B.TXT"}, 1},
+         {FakeShell::confirmItem(dir + "/", "d")}, dir + "/", 1, Names{"a.txt", "B.TXT"}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,7 +120,10 @@ TEST_F(FolderChoiceTest, BrowseButton)
         EXPECT_EQ(window.folder, c.folder);
         EXPECT_EQ(window.state.intFolderSet, c.flag);
         EXPECT_TRUE(window.listShown);
-        EXPECT_EQ(window.state.fileList.names(), c.list);
+        EXPECT_EQ(window.lastListedFolder, c.folder);
+        if (c.list) {
+            EXPECT_EQ(window.state.fileList.names(), *c.list);
+        }
         EXPECT_EQ(window.refreshes, c.refreshes);
         EXPECT_TRUE(window.messages.empty());
         // Every click: a fresh browser with the same settings, rooted at the top.
