@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -273,6 +275,8 @@ TEST_F(PackOperationTest, InputGoneOrNoLongerAFileAfterTheRefresh)
 // Things in the output's place that are not a regular file to append to; the
 // extension moves to the blocked name after the first file, so that an output
 // already appended to must be put back too.
+int fifoReader = -1; // the read end a case keeps open on a FIFO in the output's place
+
 TEST_F(PackOperationTest, OutputThatIsNotARegularFileIsRefused)
 {
     struct Case {
@@ -285,6 +289,13 @@ TEST_F(PackOperationTest, OutputThatIsNotARegularFileIsRefused)
          "Is a directory"},
         {"a FIFO", [](const TempFolder& d, const std::string& n) { ::mkfifo(d.file(n).c_str(), 0600); },
          "No such device or address"},
+        // With a reader the FIFO opens: it must be refused before a byte goes into it.
+        {"a FIFO with a reader",
+         [](const TempFolder& d, const std::string& n) {
+             ::mkfifo(d.file(n).c_str(), 0600);
+             fifoReader = ::open(d.file(n).c_str(), O_RDONLY | O_NONBLOCK);
+         },
+         "Not a regular file"},
         {"a link to a file",
          [](const TempFolder& d, const std::string& n) {
              d.write("target", "target\r\n");
@@ -326,6 +337,13 @@ TEST_F(PackOperationTest, OutputThatIsNotARegularFileIsRefused)
                 EXPECT_EQ(w.selected.size(), 2u) << c.what;
             }
             expectUnchanged(d, before);
+            if (fifoReader >= 0) {
+                char byte;
+                // End of file: the writer has gone and left nothing in it.
+                EXPECT_EQ(::read(fifoReader, &byte, 1), 0) << "something was written into the FIFO";
+                ::close(fifoReader);
+                fifoReader = -1;
+            }
         }
     }
 }
