@@ -238,12 +238,7 @@ void MainWindow::PlaceControls()
 
 void MainWindow::runCommand(Command command, const std::function<void()>& body)
 {
-    if (running_ != Command::None)
-        return;
-    running_ = command;
-    body();
-    running_ = Command::None;
-    if (closeRequested_)
+    if (guard_.run(command, body))
         close();
 }
 
@@ -295,16 +290,19 @@ void MainWindow::showEvent(QShowEvent* event)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (running_ == Command::None) {
+    switch (guard_.requestClose()) {
+    case CommandGuard::Close::Now:
         event->accept();
         return;
+    case CommandGuard::Close::CancelBrowser:
+        if (cancelBrowser_)
+            cancelBrowser_();
+        break;
+    case CommandGuard::Close::AfterCommand:
+        break;
     }
     // The command in hand sees the request and ends early; runCommand closes
     // the window once it has returned.
-    const bool first = !closeRequested_;
-    closeRequested_ = true;
-    if (first && running_ == Command::Browse && cancelBrowser_)
-        cancelBrowser_();
     event->ignore();
 }
 
@@ -342,7 +340,7 @@ void MainWindow::fileListRefreshed()
 
 void MainWindow::selectFileListEntry(std::size_t index)
 {
-    if (running_ != Command::Pack) {
+    if (guard_.running() != Command::Pack) {
         applyHighlight(index);
         return;
     }
@@ -383,7 +381,7 @@ void MainWindow::processPendingEvents()
 
 bool MainWindow::cancelRequested() const
 {
-    return closeRequested_;
+    return guard_.closeRequested();
 }
 
 void MainWindow::showMessage(const std::string& text)

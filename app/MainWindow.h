@@ -1,6 +1,7 @@
 #pragma once
 
 #include "packing/PackState.h"
+#include "app/CommandGuard.h"
 #include "packing/PackWindow.h"
 #include "platform/shell/Shell.h"
 
@@ -64,7 +65,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    enum class Command { None, Browse, Refresh, Pack };
+    using Command = CommandGuard::Command;
 
     void FolSet_Click();
     void re_select_Click();
@@ -89,8 +90,7 @@ private:
     std::string folderText_;
     FileListModel* model_ = nullptr;
 
-    Command running_ = Command::None;
-    bool closeRequested_ = false;
+    CommandGuard guard_;
     bool busyCursor_ = false;
     bool centred_ = false;
 
