@@ -52,53 +52,42 @@ constexpr std::size_t kBlock = 4096;
 
 } // namespace
 
-void LineEnds::scan(const char* data, std::size_t size)
+bool LineEnds::normaliseChunk(std::string& text, std::size_t chunkStart)
 {
-    if (size == 0)
-        return;
-    if (endsWithCr_ && data[0] != '\n')
-        ++loneCrs_;
-    // The last byte's successor is in the next run: it is settled there, or at the end.
-    forEachLoneCr(data, size, 0, size - 1, [this](std::size_t) { ++loneCrs_; });
-    endsWithCr_ = data[size - 1] == '\r';
-}
-
-bool LineEnds::normalise(std::string& text) const
-{
-    const std::size_t size = text.size();
+    const std::size_t size = text.size() - chunkStart;
     if (size == 0)
         return true;
-    const std::size_t lone = loneCrs_ + (endsWithCr_ ? 1 : 0);
-    const char last = text[size - 1];
-    const bool ended = last == '\r' || (last == '\n' && size >= 2 && text[size - 2] == '\r');
-    const std::size_t grown = size + lone + (ended ? 0 : 2);
+    // The CR that ended the last chunk is lone unless this one starts with its LF.
+    const bool settleCr = pendingCr_ && text[chunkStart] != '\n';
+    // The last byte's successor is in the next chunk: it is settled there, or at the end.
+    std::size_t lone = 0;
+    forEachLoneCr(text.data() + chunkStart, size, 0, size - 1, [&lone](std::size_t) { ++lone; });
+    pendingCr_ = text[chunkStart + size - 1] == '\r';
+    const std::size_t grown = size + lone + (settleCr ? 1 : 0);
     if (grown == size)
         return true;
     try {
-        text.resize(grown);
+        text.resize(chunkStart + grown);
     } catch (const std::bad_alloc&) {
         return false;
     } catch (const std::length_error&) {
         return false;
     }
 
-    char* data = text.data();
-    std::size_t dst = grown;
-    if (!ended) {
-        data[--dst] = '\n';
-        data[--dst] = '\r';
-    }
+    char* data = text.data() + chunkStart;
     // From the back: each lone CR gets its LF, and the bytes after it move up by the
-    // number of lone CRs before them. Invariant: [0, srcEnd) is untouched, [dst, grown)
-    // is final, and dst - srcEnd is the number of lone CRs left in [0, srcEnd).
+    // number of lone CRs before them (and one more for a settled CR before the chunk).
+    // Invariant: [0, srcEnd) is untouched, [dst, grown) is final, and dst - srcEnd is
+    // the number of LFs still to insert in or before [0, srcEnd).
+    std::size_t dst = grown;
     std::size_t srcEnd = size;
     std::size_t left = lone;
-    std::size_t blockEnd = size;
+    std::size_t blockEnd = size - 1;
     std::array<std::uint16_t, kBlock> offsets;
     while (left > 0 && blockEnd > 0) {
         const std::size_t blockStart = blockEnd > kBlock ? blockEnd - kBlock : 0;
         std::size_t found = 0;
-        // text[blockEnd] is still the original byte here: it lies below dst.
+        // data[blockEnd] is still the original byte here: it lies below dst.
         forEachLoneCr(data, size, blockStart, blockEnd, [&](std::size_t i) {
             offsets[found++] = static_cast<std::uint16_t>(i - blockStart);
         });
@@ -114,14 +103,37 @@ bool LineEnds::normalise(std::string& text) const
         }
         blockEnd = blockStart;
     }
+    if (settleCr) {
+        std::memmove(data + 1, data, srcEnd);
+        data[0] = '\n';
+    }
+    return true;
+}
+
+bool LineEnds::finish(std::string& text)
+{
+    const std::size_t size = text.size();
+    const bool settleCr = pendingCr_;
+    pendingCr_ = false;
+    // Every CR but a waiting last one has its LF by now, so the text ends with CR LF
+    // exactly when its last line was ended.
+    const bool ended = size >= 2 && text[size - 2] == '\r' && text[size - 1] == '\n';
+    if (size == 0 || ended)
+        return true;
+    try {
+        text.append(settleCr ? "\n" : "\r\n");
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const std::length_error&) {
+        return false;
+    }
     return true;
 }
 
 bool LineEnds::normaliseText(std::string& text)
 {
     LineEnds lineEnds;
-    lineEnds.scan(text.data(), text.size());
-    return lineEnds.normalise(text);
+    return lineEnds.normaliseChunk(text, 0) && lineEnds.finish(text);
 }
 
 } // namespace kolvane

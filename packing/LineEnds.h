@@ -11,22 +11,27 @@ namespace kolvane {
 // that does not end in CR or CR LF gets CR LF at its end; empty text stays empty.
 // No other byte is looked at or changed.
 //
-// Feed the text to scan() as it is read, then normalise() rewrites it in place,
-// growing it once, with no second copy.
+// Applied chunk by chunk as the text is read, each chunk rewritten in place at the
+// tail of the text while it is still in cache: growing a chunk moves only its own
+// bytes. Text with CR LF line ends only is scanned, never written.
 class LineEnds {
 public:
-    // Takes the next run of the text's bytes; runs may be of any size.
-    void scan(const char* data, std::size_t size);
-    // Rewrites text, which must hold exactly the bytes scanned, by the line rule.
-    // False when memory for the growth runs out; text is then as it was.
-    bool normalise(std::string& text) const;
+    // Rewrites text[chunkStart, text.size()), the text's next chunk, in place; the
+    // chunks of one text come here in order, each appended just before, the first at
+    // 0. Grows the chunk to at most twice its size: with that much spare capacity
+    // the text is not reallocated. A CR at the chunk's last byte waits
+    // for the next chunk, or finish(), to tell whether it is lone.
+    // False when memory for the growth runs out; the text is then unusable.
+    bool normaliseChunk(std::string& text, std::size_t chunkStart);
+    // Ends the text: settles a CR left waiting and adds the last line's CR LF when it
+    // has none. Grows the text by at most two bytes. Ready for a new text afterwards.
+    bool finish(std::string& text);
 
-    // Scans and rewrites text in one go.
+    // Rewrites text whole in one go.
     static bool normaliseText(std::string& text);
 
 private:
-    std::size_t loneCrs_ = 0;  // CRs not followed by LF, the last one excluded
-    bool endsWithCr_ = false; // the last byte scanned is a CR (its successor not seen yet)
+    bool pendingCr_ = false; // the text so far ends with a CR whose successor is unseen
 };
 
 } // namespace kolvane

@@ -114,8 +114,8 @@ Result PackRun::packAll()
         LineEnds lineEnds;
         FileResult read = InputFile::readWhole(
             window_.folderText() + name, buffer_,
-            [&lineEnds](const char* data, std::size_t size) { lineEnds.scan(data, size); });
-        if (read.ok && !lineEnds.normalise(buffer_))
+            [&lineEnds](std::string& text, std::size_t chunkStart) { return lineEnds.normaliseChunk(text, chunkStart); });
+        if (read.ok && !lineEnds.finish(buffer_))
             read = FileResult::failure(ENOMEM);
         if (!read.ok)
             return fail({PackOutcome::ReadFailed,

@@ -11,15 +11,20 @@ namespace kolvane {
 // Reads one input file whole.
 class InputFile {
 public:
-    // Told each run of bytes as it arrives, in file order, while it is still in cache.
-    using ChunkObserver = std::function<void(const char* data, std::size_t size)>;
+    // Given each run of bytes as it arrives, in file order, while it is still in
+    // cache: the run is text[chunkStart, text.size()). It may rewrite that tail in
+    // place, growing it to at most twice its size; the next run is read in after
+    // whatever it leaves. Returns false when it runs out of memory.
+    using ChunkHook = std::function<bool(std::string& text, std::size_t chunkStart)>;
 
-    // Replaces text with every byte of the regular file at path, read to its end.
-    // Capacity for about an eighth more is reserved, so that a caller can grow the
-    // text in place without a second copy. Never blocks on a FIFO or a device: such
-    // a file is refused, as is a folder. On failure text is left empty.
+    // Replaces text with every byte of the regular file at path, read to its end,
+    // each run passed through hook. Capacity for twice the size and a little more is
+    // reserved, so that the hook, and the caller by two bytes after it, can grow the
+    // text without a second copy (pages never written cost no memory). Never blocks
+    // on a FIFO or a device: such a file is refused, as is a folder. On failure
+    // (ENOMEM when the hook fails) text is left empty.
     static FileResult readWhole(const std::string& path, std::string& text,
-                                const ChunkObserver& observer = {});
+                                const ChunkHook& hook = {});
 };
 
 } // namespace kolvane

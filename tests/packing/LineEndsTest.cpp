@@ -73,8 +73,56 @@ TEST(LineEnds, TableOfCases)
     }
 }
 
-// Random texts dense in CR and LF, fed in random runs, against the line reader:
-// covers runs split between CR and LF, and the block steps of the in-place growth.
+// Feeds text to a normaliser in runs ending at the given cuts (ascending, each
+// inside the text), as a reader would, and checks each run's growth stays within
+// what the reader reserves for it.
+std::string normaliseInRuns(const std::string& text, const std::vector<std::size_t>& cuts)
+{
+    LineEnds lineEnds;
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t i = 0; i <= cuts.size(); ++i) {
+        const std::size_t end = i < cuts.size() ? cuts[i] : text.size();
+        const std::size_t chunkStart = out.size();
+        out.append(text, at, end - at);
+        EXPECT_TRUE(lineEnds.normaliseChunk(out, chunkStart));
+        EXPECT_LE(out.size() - chunkStart, 2 * (end - at)) << "run " << at << ".." << end;
+        at = end;
+    }
+    EXPECT_TRUE(lineEnds.finish(out));
+    EXPECT_LE(out.size(), 2 * text.size() + 2);
+    return out;
+}
+
+// Every text of up to seven bytes of CR, LF and one other byte, cut into runs in
+// every way: a CR ends a run with an LF, another byte, a CR or the end after it.
+TEST(LineEnds, AgreesWithLineReaderOnEveryShortTextAndEverySplit)
+{
+    const std::string alphabet = "\r\na";
+    for (std::size_t length = 0; length <= 7; ++length) {
+        std::size_t texts = 1;
+        for (std::size_t i = 0; i < length; ++i)
+            texts *= alphabet.size();
+        for (std::size_t t = 0; t < texts; ++t) {
+            std::string text;
+            for (std::size_t i = 0, rest = t; i < length; ++i, rest /= alphabet.size())
+                text.push_back(alphabet[rest % alphabet.size()]);
+            const std::string expected = readLineByLine(text);
+            const std::size_t splits = length > 1 ? std::size_t{1} << (length - 1) : 1;
+            for (std::size_t split = 0; split < splits; ++split) {
+                std::vector<std::size_t> cuts;
+                for (std::size_t i = 1; i < length; ++i) {
+                    if (split & (std::size_t{1} << (i - 1)))
+                        cuts.push_back(i);
+                }
+                ASSERT_EQ(normaliseInRuns(text, cuts), expected) << testing::PrintToString(text) << " split " << split;
+            }
+        }
+    }
+}
+
+// Random texts dense in CR and LF, fed in random runs (and whole), against the line
+// reader: covers long runs of either kind and the block steps of the in-place growth.
 TEST(LineEnds, AgreesWithLineReaderOnRandomTextsAndRuns)
 {
     std::mt19937 random(20240601);
@@ -84,40 +132,54 @@ TEST(LineEnds, AgreesWithLineReaderOnRandomTextsAndRuns)
         std::string text;
         for (std::size_t i = 0; i < length; ++i)
             text.push_back(alphabet[random() % alphabet.size()]);
-        // Long stretches without CR as well as CR-heavy ones.
+        // Long stretches without CR, and texts all of lone CRs, as well as mixed ones.
         if (round % 7 == 0)
             std::replace(text.begin(), text.end(), '\r', 'x');
+        if (round % 11 == 0)
+            std::replace(text.begin(), text.end(), '\n', '\r');
+        const std::string expected = readLineByLine(text);
 
-        LineEnds lineEnds;
-        std::size_t at = 0;
-        while (at < text.size()) {
-            const std::size_t run = std::min<std::size_t>(1 + random() % 40, text.size() - at);
-            lineEnds.scan(text.data() + at, run);
-            at += run;
-        }
-        std::string normalised = text;
-        ASSERT_TRUE(lineEnds.normalise(normalised));
-        ASSERT_EQ(normalised, readLineByLine(text)) << "round " << round << ", length " << length;
+        const std::size_t maxRun = round % 3 == 0 ? 40 : 9000;
+        std::vector<std::size_t> cuts;
+        for (std::size_t at = 1 + random() % maxRun; at < text.size(); at += 1 + random() % maxRun)
+            cuts.push_back(at);
+        ASSERT_EQ(normaliseInRuns(text, cuts), expected) << "round " << round << ", length " << length;
+
+        std::string whole = text;
+        ASSERT_TRUE(LineEnds::normaliseText(whole));
+        ASSERT_EQ(whole, expected) << "round " << round << " whole";
     }
 }
 
-// Through a real pack, with a file larger than one read so that CR and LF fall on
-// both sides of the boundaries between reads.
+// Through a real pack, with files larger than one read (256 KiB) so that CR and LF
+// fall on both sides of the boundaries between reads, lone CRs grow every read, and
+// one file ends at a boundary with a CR.
 TEST(LineEnds, PackAppliesTheRuleToEachFile)
 {
     TempFolder dir;
-    std::vector<std::string> expected;
     for (std::size_t i = 0; i < lineCases().size(); ++i) {
         const std::string name = "case" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".txt";
         dir.write(name, lineCases()[i].input);
     }
-    std::string big(600 * 1024, 'x');
-    for (std::size_t boundary : {std::size_t{256 * 1024}, std::size_t{512 * 1024}}) {
-        big[boundary - 1] = '\r';
-        big[boundary] = boundary == 256 * 1024 ? '\n' : 'y';
+    constexpr std::size_t kRead = 256 * 1024;
+    std::string big(900 * 1024, 'x');
+    for (std::size_t i = 96; i < big.size(); i += 97)
+        big[i] = '\r';
+    // After the CR at a boundary: its LF, another byte, another CR.
+    const std::string after = "\ny\r";
+    for (std::size_t k = 0; k < after.size(); ++k) {
+        const std::size_t boundary = (k + 1) * kRead;
         big[boundary - 3] = '\r';
+        big[boundary - 2] = 'x';
+        big[boundary - 1] = '\r';
+        big[boundary] = after[k];
     }
     dir.write("zbig.txt", big);
+    std::string endsWithCr(2 * kRead, 'x');
+    for (std::size_t i = 0; i < endsWithCr.size(); i += 50)
+        endsWithCr[i] = '\r';
+    endsWithCr.back() = '\r';
+    dir.write("zend.txt", endsWithCr);
 
     FakePackWindow window;
     window.folder = dir.folderText();
@@ -128,6 +190,7 @@ TEST(LineEnds, PackAppliesTheRuleToEachFile)
     for (const LineCase& c : lineCases())
         all += c.expected; // no separator between two files' blocks
     all += readLineByLine(big);
+    all += readLineByLine(endsWithCr);
     EXPECT_EQ(dir.read("alldata.txt"), all);
 }
 
