@@ -9,6 +9,10 @@
 # XFT_DPI in the environment sets the screen's DPI setting (default 96).
 # Exits 77 (skipped) when Xvfb is not installed.
 set -uo pipefail
+# Windows are found by their WM_NAME, which Qt writes as compound text only under a
+# UTF-8 locale (under C it is raw bytes typed as Latin-1, and a Japanese title never
+# matches). C.UTF-8 is built into the C library, so it is there even with no LANG.
+export LC_ALL=C.UTF-8
 
 title=$1 width=$2 height=$3 checks=,$4,
 shift 4

@@ -3,6 +3,10 @@
 # list shown, on a private X server (no window manager, so no frame).
 # usage: take-screenshot.sh KOLVANE WINDOW-GRAB OUT.png
 set -euo pipefail
+# Windows are found by their WM_NAME, which Qt writes as compound text only under a
+# UTF-8 locale (under C it is raw bytes typed as Latin-1, and a Japanese title never
+# matches). C.UTF-8 is built into the C library, so it is there even with no LANG.
+export LC_ALL=C.UTF-8
 
 kolvane=$1 grab=$2 out=$3
 work=$(mktemp -d)
