@@ -159,6 +159,17 @@ struct Harness {
 
     void click(const char* name) { QTest::mouseClick(control<QPushButton>(QLatin1String(name)), Qt::LeftButton); }
 
+    // Asks the window to close in one of the ways of closeRows().
+    void closeBy(const QString& how)
+    {
+        if (how == QLatin1String("close"))
+            window->close();
+        else if (how == QLatin1String("SetupC"))
+            click("SetupC");
+        else
+            QTest::keyClick(control(QStringLiteral("Viewpattern")), Qt::Key_Escape);
+    }
+
     // Browses to folder through the fake shell, as the user would.
     void choose(const fs::path& folder)
     {
@@ -167,6 +178,15 @@ struct Harness {
         click("FolSet");
     }
 };
+
+// The ways of closing the window that run through its own close path.
+void closeRows()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close()") << "close";
+    QTest::newRow("SetupC clicked") << "SetupC";
+    QTest::newRow("Esc") << "Esc";
+}
 
 // A temporary folder holding the given files.
 struct Folder {
@@ -671,10 +691,7 @@ void MainWindowTest::commandsWhileBrowserOpenIgnored()
 
 void MainWindowTest::closeMidPackRestoresOutput_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("close()") << "close";
-    QTest::newRow("SetupC clicked") << "SetupC";
-    QTest::newRow("Esc") << "Esc";
+    closeRows();
 }
 
 void MainWindowTest::closeMidPackRestoresOutput()
@@ -696,12 +713,7 @@ void MainWindowTest::closeMidPackRestoresOutput()
             return;
         closer.stop();
         grownWhenClosed = true;
-        if (how == QLatin1String("close"))
-            h.window->close();
-        else if (how == QLatin1String("SetupC"))
-            h.click("SetupC");
-        else
-            QTest::keyClick(h.control(QStringLiteral("Viewpattern")), Qt::Key_Escape);
+        h.closeBy(how);
         // The window stays until the pack has stopped.
         QVERIFY(h.window->isVisible());
         QVERIFY(h.window->cancelRequested());
@@ -718,10 +730,7 @@ void MainWindowTest::closeMidPackRestoresOutput()
 
 void MainWindowTest::closeWithBrowserOpen_data()
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("close()") << "close";
-    QTest::newRow("SetupC clicked") << "SetupC";
-    QTest::newRow("Esc") << "Esc";
+    closeRows();
 }
 
 // The fake browser stays open (a local event loop) until the window cancels
@@ -737,14 +746,7 @@ void MainWindowTest::closeWithBrowserOpen()
     h.onCancelBrowser = [&] { browser.quit(); };
     h.shell.answer = folder.path.string();
     h.shell.duringBrowse = [&] {
-        QTimer::singleShot(0, h.window.get(), [&] {
-            if (how == QLatin1String("close"))
-                h.window->close();
-            else if (how == QLatin1String("SetupC"))
-                h.click("SetupC");
-            else
-                QTest::keyClick(h.control(QStringLiteral("Viewpattern")), Qt::Key_Escape);
-        });
+        QTimer::singleShot(0, h.window.get(), [&] { h.closeBy(how); });
         QTimer::singleShot(5000, &browser, [&] { browser.exit(1); });
         QCOMPARE(browser.exec(), 0);
         QVERIFY(h.window->isVisible());
