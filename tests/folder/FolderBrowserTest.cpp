@@ -124,6 +124,22 @@ BrowseRequest titled(const std::string& title)
     return request;
 }
 
+// A shown window with one button that counts the clicks that reach it.
+struct ClickTarget {
+    QWidget window;
+    QPushButton* button = new QPushButton("press", &window);
+    int clicks = 0;
+
+    bool show()
+    {
+        new QVBoxLayout(&window);
+        window.layout()->addWidget(button);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+};
+
 } // namespace
 
 class FolderBrowserTest : public QObject {
@@ -301,46 +317,34 @@ void FolderBrowserTest::cancelling()
 
 void FolderBrowserTest::otherWindowsKeepTakingInput()
 {
-    QWidget other;
-    auto* button = new QPushButton("press", &other);
-    new QVBoxLayout(&other);
-    other.layout()->addWidget(button);
-    int clicks = 0;
-    connect(button, &QPushButton::clicked, [&] { ++clicks; });
-    other.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    ClickTarget other;
+    QVERIFY(other.show());
 
     bool enabled = false;
     runBrowser(shell_, titled("t"), [&](QDialog*) {
-        enabled = other.isEnabled();
-        clickThroughWindow(button);
+        enabled = other.window.isEnabled();
+        clickThroughWindow(other.button);
     });
     QVERIFY(enabled);
-    QCOMPARE(clicks, 1);
+    QCOMPARE(other.clicks, 1);
 }
 
 void FolderBrowserTest::ownerIsBlockedWhileOpen()
 {
-    QWidget owner;
-    auto* button = new QPushButton("press", &owner);
-    new QVBoxLayout(&owner);
-    owner.layout()->addWidget(button);
-    int clicks = 0;
-    connect(button, &QPushButton::clicked, [&] { ++clicks; });
-    owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    ClickTarget owner;
+    QVERIFY(owner.show());
 
     BrowseRequest request = titled("t");
-    request.hwndOwner = reinterpret_cast<WindowHandle>(&owner);
+    request.hwndOwner = reinterpret_cast<WindowHandle>(&owner.window);
     bool ownsIt = false;
     runBrowser(shell_, request, [&](QDialog* dialog) {
-        ownsIt = dialog->parentWidget() == &owner;
-        clickThroughWindow(button);
+        ownsIt = dialog->parentWidget() == &owner.window;
+        clickThroughWindow(owner.button);
     });
     QVERIFY(ownsIt);
-    QCOMPARE(clicks, 0);
-    clickThroughWindow(button); // and free again once it closed
-    QCOMPARE(clicks, 1);
+    QCOMPARE(owner.clicks, 0);
+    clickThroughWindow(owner.button); // and free again once it closed
+    QCOMPARE(owner.clicks, 1);
 }
 
 void FolderBrowserTest::rootFromAPath()
