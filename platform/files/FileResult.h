@@ -5,17 +5,41 @@
 
 namespace kolvane {
 
-// Outcome of one file operation: ok, or the system's reason (strerror text) why not.
-struct FileResult {
-    // Reason given for a file that is there but is neither a regular file nor a folder.
-    static constexpr const char* kNotRegularFile = "Not a regular file";
+// What went wrong, in terms every platform maps its own error numbers onto, so
+// that the core can word the reason once for all of them.
+enum class FileError {
+    None,
+    AccessDenied,
+    NotFound,
+    NoSpace,
+    TooLarge,
+    ReadOnlyFileSystem,
+    IsFolder,
+    TooManyLinks,
+    NameTooLong,
+    OutOfMemory,
+    IoError,
+    BusyOrLocked,
+    NotRegularFile,   // there, but neither a regular file nor a folder
+    Replaced,         // another file took its place during the pack
+    ChangedByOther,   // another program changed it during the pack
+    Other,            // only the system's own text describes it
+};
 
+// Outcome of one file operation: ok, or what went wrong. A failure the system
+// reported keeps the system's error number (errno, or GetLastError on Windows)
+// and the system's own text for it.
+struct FileResult {
     bool ok = true;
-    std::string reason;
+    FileError error = FileError::None;
+    int systemError = 0; // 0 when the fault was found by this program, not reported by the system
+    std::string reason;  // the system's own text; for a fault of ours, a short English note
 
     static FileResult success() { return {}; }
-    static FileResult failure(int errorNumber);
-    static FileResult failure(std::string reason) { return {false, std::move(reason)}; }
+    // A failure the system reported with this error number (platform source).
+    static FileResult failure(int systemError);
+    // A failure this program found itself.
+    static FileResult failure(FileError error);
 };
 
 } // namespace kolvane

@@ -1,6 +1,6 @@
 #include "platform/files/InputFile.h"
 
-#include "platform/files/FileDescriptor.h"
+#include "platform/files/posix/FileDescriptor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -79,7 +79,7 @@ FileResult InputFile::readWhole(const std::string& path, std::string& text,
     if (S_ISDIR(info.st_mode))
         return FileResult::failure(EISDIR);
     if (!S_ISREG(info.st_mode))
-        return FileResult::failure(FileResult::kNotRegularFile);
+        return FileResult::failure(FileError::NotRegularFile);
 
     if (static_cast<std::uintmax_t>(info.st_size) > SIZE_MAX)
         return FileResult::failure(ENOMEM);

@@ -1,6 +1,6 @@
 #include "platform/files/OutputFile.h"
 
-#include "platform/files/FileDescriptor.h"
+#include "platform/files/posix/FileDescriptor.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -17,7 +17,7 @@ constexpr mode_t kNewFileMode = 0666; // narrowed by the umask
 FileResult notRegular(const struct stat& info)
 {
     return S_ISDIR(info.st_mode) ? FileResult::failure(EISDIR)
-                                 : FileResult::failure(FileResult::kNotRegularFile);
+                                 : FileResult::failure(FileError::NotRegularFile);
 }
 
 FileResult writeAll(int fd, std::string_view data)
@@ -105,7 +105,7 @@ FileResult OutputFile::append(std::string_view data)
     } else if (!S_ISREG(info.st_mode)) {
         return notRegular(info);
     } else if (!sameFile(info, device_, inode_)) {
-        return FileResult::failure("Replaced by another file during the pack");
+        return FileResult::failure(FileError::Replaced);
     }
 
     FileResult written = writeAll(fd.get(), data);

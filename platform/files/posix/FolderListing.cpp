@@ -12,7 +12,7 @@ FileResult FolderListing::regularFiles(const std::string& folder, const NameFilt
     std::error_code error;
     fs::directory_iterator it(fs::path(folder), error);
     if (error)
-        return FileResult::failure(error.message());
+        return FileResult::failure(error.value());
     for (const fs::directory_iterator end; it != end; it.increment(error)) {
         const fs::directory_entry& entry = *it;
         std::string name = entry.path().filename().native();
@@ -25,7 +25,7 @@ FileResult FolderListing::regularFiles(const std::string& folder, const NameFilt
             names.push_back(std::move(name));
     }
     if (error)
-        return FileResult::failure(error.message());
+        return FileResult::failure(error.value());
     return FileResult::success();
 }
 
