@@ -1,13 +1,12 @@
 #include "app/FileListModel.h"
 
-#include <QFile>
-
 #include <climits>
+#include <utility>
 
 namespace kolvane {
 
-FileListModel::FileListModel(const MatchingFileList& list, QObject* parent)
-    : QAbstractListModel(parent), list_(list)
+FileListModel::FileListModel(const MatchingFileList& list, DisplayName displayName, QObject* parent)
+    : QAbstractListModel(parent), list_(list), displayName_(std::move(displayName))
 {
 }
 
@@ -27,8 +26,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
         return {};
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
-    // Names are the file system's bytes; show them as file names are shown.
-    return QFile::decodeName(QByteArray::fromStdString(list_.name(static_cast<std::size_t>(index.row()))));
+    return displayName_(list_.name(static_cast<std::size_t>(index.row())));
 }
 
 Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const

@@ -4,15 +4,21 @@
 
 #include <QAbstractListModel>
 
+#include <functional>
+#include <string>
+
 namespace kolvane {
 
 // Shows the names of a MatchingFileList without copying them. The list is
-// owned elsewhere; call reload() after every change to it.
+// owned elsewhere; call reload() after every change to it. Names are bytes;
+// displayName turns one into the text shown for it.
 class FileListModel : public QAbstractListModel {
     Q_OBJECT
 
 public:
-    explicit FileListModel(const MatchingFileList& list, QObject* parent = nullptr);
+    using DisplayName = std::function<QString(const std::string& name)>;
+
+    FileListModel(const MatchingFileList& list, DisplayName displayName, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -23,6 +29,7 @@ public:
 
 private:
     const MatchingFileList& list_;
+    DisplayName displayName_;
 };
 
 } // namespace kolvane

@@ -5,6 +5,7 @@
 #include "folder/FolderChoice.h"
 #include "packing/PackOperation.h"
 #include "packing/RefreshCommand.h"
+#include "platform/toolkit/FileNameText.h"
 #include "platform/toolkit/FontSubstitutes.h"
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/SkipTaskbar.h"
@@ -150,7 +151,9 @@ void MainWindow::buildControls()
     re_select->setObjectName(QStringLiteral("re_select"));
     re_select->setAccessibleName(QStringLiteral("更新＞ (R)"));
 
-    model_ = new FileListModel(state_.fileList, this);
+    model_ = new FileListModel(
+        state_.fileList, [this](const std::string& name) { return QString::fromStdString(displayName(name)); },
+        this);
     Fileview = new QListView(this);
     Fileview->setObjectName(QStringLiteral("Fileview"));
     Fileview->setFont(font);
@@ -314,12 +317,17 @@ std::string MainWindow::folderText() const
 void MainWindow::setFolderText(const std::string& text)
 {
     folderText_ = text;
-    PackFolder->setText(QFile::decodeName(QByteArray::fromStdString(text)));
+    PackFolder->setText(QString::fromStdString(displayName(text)));
 }
 
 std::string MainWindow::extensionText() const
 {
     return QFile::encodeName(Viewpattern->text()).toStdString();
+}
+
+std::string MainWindow::displayName(const std::string& rawName) const
+{
+    return FileNameText::display(rawName).toStdString();
 }
 
 PackState& MainWindow::packState()

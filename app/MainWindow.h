@@ -60,6 +60,10 @@ public:
 
     void reject() override;
 
+    // The text shown for a file name or path, which are bytes: the form every
+    // control of the window uses (see FileNameText).
+    std::string displayName(const std::string& rawName) const;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -1,6 +1,10 @@
 #include "platform/shell/FolderBrowserDialog.h"
 
+#include "platform/toolkit/FileNameText.h"
+
+#include <QCollator>
 #include <QDir>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -11,6 +15,10 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 #include <string_view>
 
 namespace kolvane {
@@ -36,9 +44,49 @@ bool isPseudoFileSystem(const QByteArray& type)
     return std::find(kPseudo.begin(), kPseudo.end(), name) != kPseudo.end();
 }
 
-QString childPath(const QString& parent, const QString& name)
+std::string childPath(const std::string& parent, const std::string& name)
 {
-    return parent.endsWith(QLatin1Char('/')) ? parent + name : parent + QLatin1Char('/') + name;
+    return !parent.empty() && parent.back() == '/' ? parent + name : parent + '/' + name;
+}
+
+std::string bytesOf(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+struct Subfolder {
+    std::string name;
+    QString shown;
+};
+
+// The folders in path, by their bytes: every name is listed, whatever its
+// encoding. Links to folders count as folders; hidden ones (a leading dot) are
+// left out. An unreadable folder has none.
+std::vector<Subfolder> subfoldersOf(const std::string& path)
+{
+    std::vector<Subfolder> folders;
+    std::error_code error;
+    std::filesystem::directory_iterator it(path, std::filesystem::directory_options::skip_permission_denied,
+                                           error);
+    for (const std::filesystem::directory_iterator end; !error && it != end; it.increment(error)) {
+        std::string name = it->path().filename().native();
+        if (name.empty() || name.front() == '.')
+            continue;
+        // The entry knows its type from the listing; only links need a look.
+        std::error_code typeError;
+        if (!it->is_directory(typeError))
+            continue;
+        QString shown = FileNameText::display(name);
+        folders.push_back({std::move(name), std::move(shown)});
+    }
+    // By the shown text, as a user reads it, letter case aside.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(folders.begin(), folders.end(), [&](const Subfolder& a, const Subfolder& b) {
+        const int order = collator.compare(a.shown, b.shown);
+        return order != 0 ? order < 0 : a.name < b.name;
+    });
+    return folders;
 }
 
 } // namespace
@@ -95,7 +143,7 @@ ShellItem FolderBrowserDialog::desktop()
     QString path = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (path.isEmpty() || !QFileInfo(path).isDir() || QDir(path) == QDir(home))
         path = home;
-    return {ShellItem::Kind::Desktop, QDir::cleanPath(QFileInfo(path).absoluteFilePath()),
+    return {ShellItem::Kind::Desktop, bytesOf(QDir::cleanPath(QFileInfo(path).absoluteFilePath())),
             QString::fromUtf8(kDesktopName)};
 }
 
@@ -103,7 +151,7 @@ QTreeWidgetItem* FolderBrowserDialog::addItem(QTreeWidgetItem* parent, const She
 {
     auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree_);
     node->setText(0, item.displayName);
-    node->setData(0, PathRole, item.path);
+    node->setData(0, PathRole, QByteArray::fromStdString(item.path));
     node->setData(0, KindRole, static_cast<int>(item.kind));
     node->setData(0, LoadedRole, false);
     // Whether a folder has subfolders is known only once it is read.
@@ -114,7 +162,7 @@ QTreeWidgetItem* FolderBrowserDialog::addItem(QTreeWidgetItem* parent, const She
 ShellItem FolderBrowserDialog::itemOf(const QTreeWidgetItem* node)
 {
     return {static_cast<ShellItem::Kind>(node->data(0, KindRole).toInt()),
-            node->data(0, PathRole).toString(), node->text(0)};
+            node->data(0, PathRole).toByteArray().toStdString(), node->text(0)};
 }
 
 void FolderBrowserDialog::loadChildren(QTreeWidgetItem* node)
@@ -126,25 +174,22 @@ void FolderBrowserDialog::loadChildren(QTreeWidgetItem* node)
 
     const ShellItem item = itemOf(node);
     if (item.kind == ShellItem::Kind::Computer) {
-        addItem(node, {ShellItem::Kind::Folder, "/", "/"});
+        addItem(node, {ShellItem::Kind::Folder, "/", QStringLiteral("/")});
         for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
             if (!volume.isValid() || !volume.isReady() || volume.rootPath() == "/"
                 || isPseudoFileSystem(volume.fileSystemType()))
                 continue;
-            addItem(node, {ShellItem::Kind::Folder, volume.rootPath(), volume.displayName()});
+            addItem(node, {ShellItem::Kind::Folder, bytesOf(volume.rootPath()), volume.displayName()});
         }
         return;
     }
     if (item.kind == ShellItem::Kind::Desktop) {
-        addItem(node, {ShellItem::Kind::Folder, QDir::cleanPath(QDir::homePath()),
+        addItem(node, {ShellItem::Kind::Folder, bytesOf(QDir::cleanPath(QDir::homePath())),
                        QString::fromUtf8(kHomeName)});
-        addItem(node, {ShellItem::Kind::Computer, QString(), QString::fromUtf8(kComputerName)});
+        addItem(node, {ShellItem::Kind::Computer, std::string(), QString::fromUtf8(kComputerName)});
     }
-    // Hidden folders are left out by not asking for QDir::Hidden.
-    const QStringList names = QDir(item.path).entryList(
-        QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase | QDir::LocaleAware);
-    for (const QString& name : names)
-        addItem(node, {ShellItem::Kind::Folder, childPath(item.path, name), name});
+    for (const Subfolder& folder : subfoldersOf(item.path))
+        addItem(node, {ShellItem::Kind::Folder, childPath(item.path, folder.name), folder.shown});
 }
 
 void FolderBrowserDialog::confirm()

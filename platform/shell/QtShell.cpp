@@ -2,15 +2,15 @@
 
 #include "platform/shell/FolderBrowserDialog.h"
 #include "platform/shell/ShellItem.h"
+#include "platform/toolkit/FileNameText.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace kolvane {
 
@@ -34,12 +34,19 @@ ItemList QtShell::SHSimpleIDListFromPath(const std::string& path)
 {
     if (path.empty())
         return nullptr;
-    const QFileInfo info(QFile::decodeName(QByteArray::fromStdString(path)));
-    if (!info.isDir())
+    // Paths are bytes here, and need not be valid in any encoding.
+    std::error_code error;
+    const std::filesystem::path folder(path);
+    if (!std::filesystem::is_directory(folder, error))
         return nullptr;
-    const QString absolute = QDir::cleanPath(info.absoluteFilePath());
-    const QString name = absolute == "/" ? absolute : QFileInfo(absolute).fileName();
-    return new ShellItem{ShellItem::Kind::Folder, absolute, name};
+    std::filesystem::path absolute = std::filesystem::absolute(folder, error).lexically_normal();
+    if (error)
+        return nullptr;
+    std::string text = absolute.native();
+    if (text.size() > 1 && text.back() == '/')
+        text.pop_back();
+    const std::string name = text == "/" ? text : std::filesystem::path(text).filename().native();
+    return new ShellItem{ShellItem::Kind::Folder, text, FileNameText::display(name)};
 }
 
 ItemList QtShell::SHBrowseForFolder(BrowseRequest& request)
@@ -76,11 +83,11 @@ bool QtShell::SHGetPathFromIDList(ItemList item, char* pathBuffer)
     pathBuffer[0] = '\0';
     if (!item)
         return false;
-    const QByteArray path = QFile::encodeName(static_cast<const ShellItem*>(item)->path);
+    const std::string& path = static_cast<const ShellItem*>(item)->path;
     // A path that does not fit is not given at all, never cut short.
-    if (path.isEmpty() || static_cast<std::size_t>(path.size()) >= kMaxPath)
+    if (path.empty() || path.size() >= kMaxPath)
         return false;
-    std::memcpy(pathBuffer, path.constData(), static_cast<std::size_t>(path.size()));
+    std::memcpy(pathBuffer, path.data(), path.size());
     pathBuffer[path.size()] = '\0';
     return true;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <string>
+
 namespace kolvane {
 
 // What an item list of the Qt shell refers to. Made and freed only by QtShell.
@@ -12,8 +14,8 @@ struct ShellItem {
         Computer, // a location outside the file system: the root folder and the volumes
     };
     Kind kind = Kind::Folder;
-    QString path; // absolute; empty for Computer
-    QString displayName;
+    std::string path; // absolute, the file system's bytes; empty for Computer
+    QString displayName; // the text shown for it
 };
 
 } // namespace kolvane

@@ -3,6 +3,7 @@
 // one-command guard.
 
 #include "app/MainWindow.h"
+#include "platform/shell/QtShell.h"
 #include "platform/toolkit/FontSubstitutes.h"
 #include "platform/toolkit/HighDpi.h"
 
@@ -17,10 +18,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <cstring>
 #include <filesystem>
@@ -232,6 +235,7 @@ private slots:
     void keyboard();
     void browseThenPack_data();
     void browseThenPack();
+    void shiftJisNamesThroughTheRealBrowser();
     void extensionEditWaitsForRefresh();
     void commandsDuringPackPauseIgnored();
     void commandsWhileBrowserOpenIgnored();
@@ -570,18 +574,21 @@ void MainWindowTest::keyboard()
 
 void MainWindowTest::browseThenPack_data()
 {
-    QTest::addColumn<QString>("subfolder");
-    QTest::newRow("plain name") << QString();
-    QTest::newRow("Japanese name") << QStringLiteral("メモ");
-    // A name that is not UTF-8 must reach the file system byte for byte.
-    QTest::newRow("Latin-1 byte in the name") << QStringLiteral("latin1");
+    QTest::addColumn<QByteArray>("subfolder");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain name") << QByteArray() << QString();
+    QTest::newRow("Japanese name") << QByteArray("メモ") << QStringLiteral("メモ");
+    // Names that are not UTF-8 reach the file system byte for byte, and show
+    // decoded as Shift_JIS, or escaped where that does not decode either.
+    QTest::newRow("Shift_JIS name") << QByteArray("\x95\x5c\x8e\xa6") << QStringLiteral("表示");
+    QTest::newRow("Latin-1 byte in the name") << QByteArray("caf\xE9") << QStringLiteral("caf\\xE9");
 }
 
 void MainWindowTest::browseThenPack()
 {
-    QFETCH(QString, subfolder);
-    const std::string name = subfolder == QLatin1String("latin1") ? std::string("caf\xE9")
-                                                                   : subfolder.toStdString();
+    QFETCH(QByteArray, subfolder);
+    QFETCH(QString, shown);
+    const std::string name = subfolder.toStdString();
     Folder folder({{"a.txt", "1\r\n2\r\n"}, {"B.TXT", "3"}, {"c.dat", "no"}}, name);
     Harness h;
     QVERIFY(h.show());
@@ -589,8 +596,9 @@ void MainWindowTest::browseThenPack()
     h.choose(folder.path);
     const std::string expectedText = folder.path.string() + "/";
     QCOMPARE(h.window->folderText(), expectedText);
+    const QString parent = QString::fromStdString(fs::path(folder.dir.path().toStdString()).string());
     QCOMPARE(h.control<QLineEdit>(QStringLiteral("PackFolder"))->text(),
-             QFile::decodeName(QByteArray::fromStdString(expectedText)));
+             shown.isEmpty() ? parent + "/" : parent + "/" + shown + "/");
     QVERIFY(h.list()->isVisible());
     QCOMPARE(h.listed(), QStringList({"a.txt", "B.TXT"}));
     QVERIFY(!h.list()->currentIndex().isValid());
@@ -610,6 +618,68 @@ void MainWindowTest::browseThenPack()
     // The last packed entry stays highlighted.
     QCOMPARE(h.list()->currentIndex().row(), 1);
     QCOMPARE(h.list()->selectionModel()->selectedIndexes().size(), 1);
+}
+
+// A folder and files named in Shift_JIS bytes, chosen in the real folder
+// browser as a user would: shown decoded everywhere, packed by their bytes.
+void MainWindowTest::shiftJisNamesThroughTheRealBrowser()
+{
+    Folder home;
+    const fs::path desktop = home.path / "Desktop";
+    const std::string memo = "\x83\x81\x83\x82"; // メモ
+    fs::create_directories(desktop / memo);
+    writeFile(desktop / memo / "\x95\x5c.txt", "hyou\r"); // 表.txt
+    writeFile(desktop / memo / "a.txt", "a\r\n");
+    writeFile(desktop / memo / "caf\xe9.txt", "cafe");
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    qputenv("HOME", QByteArray::fromStdString(home.path.string()));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((home.path / "config").string()));
+
+    kolvane::QtShell shell;
+    std::vector<std::string> messages;
+    MainWindow window(shell, [&shell] { shell.cancelOpenBrowser(); },
+                      [&](const std::string& text) { messages.push_back(text); });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QStringList offered;
+    QTimer::singleShot(0, &window, [&] {
+        const auto cancel = qScopeGuard([&] { shell.cancelOpenBrowser(); });
+        QWidget* browser = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == QLatin1String("folderBrowser") && widget->isVisible())
+                browser = widget;
+        QVERIFY(browser);
+        auto* tree = browser->findChild<QTreeWidget*>(QStringLiteral("browserTree"));
+        QTreeWidgetItem* top = tree->topLevelItem(0);
+        for (int i = 0; i < top->childCount(); ++i)
+            offered << top->child(i)->text(0);
+        const int row = offered.indexOf(QStringLiteral("メモ"));
+        QVERIFY(row >= 0);
+        tree->setCurrentItem(top->child(row));
+        QTest::mouseClick(browser->findChild<QPushButton*>(QStringLiteral("browserOk")), Qt::LeftButton);
+    });
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("FolSet")), Qt::LeftButton);
+    QVERIFY2(offered.contains(QStringLiteral("メモ")), qPrintable(offered.join(", ")));
+
+    const std::string folder = (desktop / memo).string() + "/";
+    QCOMPARE(window.folderText(), folder);
+    QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("PackFolder"))->text(),
+             QString::fromStdString(desktop.string()) + QStringLiteral("/メモ/"));
+    QStringList listed;
+    const QAbstractItemModel* model = window.findChild<QListView*>(QStringLiteral("Fileview"))->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        listed << model->index(row, 0).data().toString();
+    QCOMPARE(listed, QStringList({"a.txt", "caf\\xE9.txt", "表.txt"}));
+
+    QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("SetupGo")), Qt::LeftButton);
+    QCOMPARE(messages, std::vector<std::string>{kDone});
+    QCOMPARE(QByteArray::fromStdString(readFile(desktop / memo / "alldata.txt")), QByteArray("a\r\ncafe\r\nhyou\r\n"));
+    window.close();
 }
 
 void MainWindowTest::extensionEditWaitsForRefresh()

@@ -158,6 +158,7 @@ private slots:
     void ownerIsBlockedWhileOpen();
     void rootFromAPath();
     void pathThatDoesNotFitIsNotGiven();
+    void namesThatAreNotUtf8();
 
 private:
     void setHome(const QString& home);
@@ -401,6 +402,51 @@ void FolderBrowserTest::pathThatDoesNotFitIsNotGiven()
     QVERIFY(!browse.hasPath);
     QCOMPARE(browse.path, std::string()); // empty, never cut short
     QCOMPARE(QString::fromStdString(browse.displayName), name);
+}
+
+// Folders named in Shift_JIS bytes, as old archives and Windows shares carry
+// them, and one that no encoding reads: every one is listed, shown decoded or
+// escaped, and gives back its exact bytes.
+void FolderBrowserTest::namesThatAreNotUtf8()
+{
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const std::string base = QFile::encodeName(temp.path()).toStdString();
+    const auto removeAll = qScopeGuard([&] {
+        std::error_code error;
+        std::filesystem::remove_all(base + "/\x83\x81\x83\x82", error);
+    });
+    const std::string memo = base + "/\x83\x81\x83\x82"; // メモ
+    for (const std::string& folder : {memo, memo + "/\x95\x5c", memo + "/\x95\x5c/\x8e\xa6", memo + "/caf\xe9",
+                                      memo + "/plain", memo + "/.\x95\x5c"})
+        QVERIFY2(std::filesystem::create_directory(folder), folder.c_str());
+    // Files are never listed, whatever their names.
+    QVERIFY(::close(::open((memo + "/\x83\x81.txt").c_str(), O_CREAT | O_WRONLY, 0600)) == 0);
+
+    ItemList root = shell_.SHSimpleIDListFromPath(memo);
+    QVERIFY(root);
+    BrowseRequest request = titled("t");
+    request.pidlRoot = root;
+    QStringList top;
+    QStringList underHyou;
+    const Browse nested = runBrowser(shell_, request, [&](QDialog* dialog) {
+        QTreeWidgetItem* item = treeOf(dialog)->topLevelItem(0);
+        top << item->text(0) << childTexts(item);
+        underHyou = childTexts(childNamed(item, "表"));
+        QVERIFY(confirm(dialog, {"メモ", "表", "示"}));
+    });
+    const Browse escaped = runBrowser(shell_, request, [&](QDialog* dialog) {
+        QVERIFY(confirm(dialog, {"メモ", "caf\\xE9"}));
+    });
+    shell_.CoTaskMemFree(root);
+
+    QCOMPARE(top, QStringList({"メモ", "caf\\xE9", "plain", "表"}));
+    QCOMPARE(underHyou, QStringList{"示"});
+    QVERIFY(nested.hasPath);
+    QCOMPARE(nested.path, memo + "/\x95\x5c/\x8e\xa6");
+    QCOMPARE(QString::fromStdString(nested.displayName), QString("示"));
+    QVERIFY(escaped.hasPath);
+    QCOMPARE(escaped.path, memo + "/caf\xe9");
 }
 
 QTEST_MAIN(FolderBrowserTest)

@@ -1,3 +1,4 @@
+#include "platform/toolkit/FileNameText.h"
 #include "platform/toolkit/FontSubstitutes.h"
 #include "platform/toolkit/HighDpi.h"
 #include "platform/toolkit/MessageBox.h"
@@ -25,6 +26,8 @@ private slots:
     void messageBoxShowsOneOkButtonWithoutIcons();
     void messageBoxCloses_data();
     void messageBoxCloses();
+    void fileNamesShownAsText_data();
+    void fileNamesShownAsText();
 };
 
 void ToolkitTest::scalingStaysOffDespiteScaleVariables()
@@ -131,6 +134,42 @@ void ToolkitTest::messageBoxCloses()
                      messageFont());
     QVERIFY(seen);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void ToolkitTest::fileNamesShownAsText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("ASCII") << QByteArray("a.txt") << QStringLiteral("a.txt");
+    QTest::newRow("UTF-8 Japanese") << QByteArray("メモ.txt") << QStringLiteral("メモ.txt");
+    QTest::newRow("empty") << QByteArray() << QString();
+    // Shift_JIS bytes, with a second byte that is the ASCII backslash, and
+    // half-width katakana.
+    QTest::newRow("Shift_JIS") << QByteArray("\x95\x5c\x8e\xa6.txt") << QStringLiteral("表示.txt");
+    QTest::newRow("Shift_JIS half-width kana") << QByteArray("\xb6\xc5") << QStringLiteral("ｶﾅ");
+    // Characters that only Windows' CP932 has: circled digit, wave dash as Windows maps it.
+    QTest::newRow("CP932 extensions") << QByteArray("\x87\x40\x81\x60") << QStringLiteral("①～");
+    // Bytes that are neither: each stray byte written out, valid UTF-8 kept.
+    QTest::newRow("Latin-1") << QByteArray("caf\xe9") << QStringLiteral("caf\\xE9");
+    QTest::newRow("lead byte without its second")
+        << QByteArray("\x95\x5c\x95") << QStringLiteral("\\x95\\\\x95");
+    QTest::newRow("UTF-8 beside a stray byte") << QByteArray("メ\xff") << QStringLiteral("メ\\xFF");
+    QTest::newRow("unmapped CP932 code") << QByteArray("\x85\x40") << QStringLiteral("\\x85@");
+    QTest::newRow("UTF-8 surrogate is not UTF-8") << QByteArray("\xed\xa0\x80") << QStringLiteral("\\xED\\xA0\\x80");
+    // Each part of a path on its own: a UTF-8 folder above a Shift_JIS one.
+    QTest::newRow("path of mixed parts")
+        << QByteArray("/home/メモ/\x95\x5c/caf\xe9/") << QStringLiteral("/home/メモ/表/caf\\xE9/");
+    // Control characters never reach the screen as they are.
+    QTest::newRow("controls") << QByteArray("a\nb\tc\x7f\x1b") << QStringLiteral("a\u240Ab\u2409c\u2421\u241B");
+    QTest::newRow("control in an escaped name")
+        << QByteArray("\r\xe9") << QStringLiteral("\u240D\\xE9");
+}
+
+void ToolkitTest::fileNamesShownAsText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QCOMPARE(FileNameText::display(std::string_view(bytes.constData(), std::size_t(bytes.size()))), shown);
 }
 
 } // namespace kolvane
