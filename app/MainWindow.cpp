@@ -6,6 +6,7 @@
 #include "packing/PackOperation.h"
 #include "packing/RefreshCommand.h"
 #include "platform/toolkit/FileNameText.h"
+#include "platform/toolkit/FocusMarkStyle.h"
 #include "platform/toolkit/FontSubstitutes.h"
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/SkipTaskbar.h"
@@ -54,14 +55,16 @@ QString arrayName(const char* name, int index)
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
 }
 
-// The window colour behind the text in every state; the text colour only while
-// enabled, so that a disabled field keeps the style's greyed text.
+// The window colour behind the text in every state; while disabled the text is
+// greyed, in a grey that stays readable on it.
 void useWindowColours(QWidget* widget)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Base, SystemColours::window());
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::Text, SystemColours::windowText());
+    palette.setColor(QPalette::Disabled, QPalette::Text, SystemColours::greyText());
+    palette.setColor(QPalette::Disabled, QPalette::PlaceholderText, SystemColours::greyText());
     widget->setPalette(palette);
 }
 
@@ -128,7 +131,11 @@ void MainWindow::buildControls()
 
     PackFolder = new QLineEdit(this);
     PackFolder->setObjectName(QStringLiteral("PackFolder"));
-    PackFolder->setFont(font);
+    // Greyed text in thin smoothed strokes (a lone "/") fades to half its
+    // contrast; drawn whole, as the classic bitmap faces are, it stays readable.
+    QFont folderFont = font;
+    folderFont.setStyleStrategy(QFont::NoAntialias);
+    PackFolder->setFont(folderFont);
     PackFolder->setFrame(true);
     PackFolder->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     PackFolder->setToolTip(QStringLiteral("登録するフォルダを書いてください"));
@@ -197,6 +204,12 @@ void MainWindow::buildControls()
         line->setAccessibleName(QStringLiteral("区切り線"));
         bLine[static_cast<std::size_t>(i)] = line;
     }
+
+    // Made after the controls, so that it outlives them when the window goes.
+    auto* focusMark = new FocusMarkStyle;
+    focusMark->setParent(this);
+    for (QWidget* control : std::initializer_list<QWidget*>{FolSet, re_select, SetupGo, SetupC, Fileview})
+        control->setStyle(focusMark);
 
     // Disabled and hidden controls drop out of the chain by themselves.
     QWidget::setTabOrder(FolSet, PackFolder);

@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -216,6 +218,45 @@ struct Folder {
     }
 };
 
+// Contrast ratio of two colours by the web accessibility guidelines' formula.
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Whether rect's outline in image is the classic dotted mark: every other
+// pixel, counted from the top-left corner, in colour, and the pixels between
+// mostly not.
+bool hasFocusMark(const QImage& image, const QRect& rect, const QColor& colour, QString* why)
+{
+    int on = 0, onMatching = 0, off = 0, offMatching = 0;
+    const auto visit = [&](int x, int y) {
+        const bool match = image.pixelColor(x, y) == colour;
+        if (((x - rect.left()) + (y - rect.top())) % 2 == 0) {
+            ++on;
+            onMatching += match;
+        } else {
+            ++off;
+            offMatching += match;
+        }
+    };
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+        visit(x, rect.top());
+        visit(x, rect.bottom());
+    }
+    for (int y = rect.top() + 1; y < rect.bottom(); ++y) {
+        visit(rect.left(), y);
+        visit(rect.right(), y);
+    }
+    *why = QStringLiteral("%1 of %2 dots and %3 of %4 gaps in %5").arg(onMatching).arg(on).arg(offMatching).arg(off).arg(colour.name());
+    return on > 0 && onMatching == on && offMatching * 2 < off;
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -228,6 +269,12 @@ private slots:
     void instructionTakesTwoLines();
     void frame();
     void coloursAndSeparators();
+    void greyedFolderTextReadable_data();
+    void greyedFolderTextReadable();
+    void focusMarkOnFocusedButton_data();
+    void focusMarkOnFocusedButton();
+    void focusMarkOnCurrentListEntry_data();
+    void focusMarkOnCurrentListEntry();
     void startState();
     void tabOrder_data();
     void tabOrder();
@@ -430,11 +477,98 @@ void MainWindowTest::coloursAndSeparators()
         QCOMPARE(h.control(QLatin1String(name))->palette().color(QPalette::Base),
                  QApplication::palette().color(QPalette::Active, QPalette::Base));
     QCOMPARE(h.list()->frameShadow(), QFrame::Sunken);
-    // The disabled folder field shows its text greyed, as the style draws disabled text.
+    // The disabled folder field shows its text greyed.
     const QPalette folder = h.control(QStringLiteral("PackFolder"))->palette();
-    QCOMPARE(folder.color(QPalette::Disabled, QPalette::Text),
-             QApplication::palette().color(QPalette::Disabled, QPalette::Text));
     QVERIFY(folder.color(QPalette::Disabled, QPalette::Text) != folder.color(QPalette::Active, QPalette::Text));
+}
+
+void MainWindowTest::greyedFolderTextReadable_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("placeholder") << QByteArray("/");
+    QTest::newRow("folder") << QByteArray("/home/user/メモ/");
+}
+
+// The disabled field keeps looking disabled, but its text reads at a contrast
+// of at least 4.5 : 1 on the field's background. Run at several DPI settings.
+void MainWindowTest::greyedFolderTextReadable()
+{
+    QFETCH(QByteArray, text);
+    Harness h;
+    QVERIFY(h.show());
+    h.window->setFolderText(text.toStdString());
+    auto* field = h.control<QLineEdit>(QStringLiteral("PackFolder"));
+    QVERIFY(!field->isEnabled());
+    const QImage image = field->grab().toImage();
+    const QColor background = field->palette().color(QPalette::Disabled, QPalette::Base);
+    QCOMPARE(image.pixelColor(field->width() / 2, field->height() / 2 - 10), background);
+
+    // The strongest pixel of the text, inside the frame.
+    double strongest = 0;
+    for (int y = 3; y < image.height() - 3; ++y)
+        for (int x = 3; x < image.width() - 3; ++x)
+            strongest = std::max(strongest, contrast(image.pixelColor(x, y), background));
+    QVERIFY2(strongest >= 4.5, qPrintable(QStringLiteral("contrast %1").arg(strongest)));
+    // Still greyed: well short of the black text of an enabled field.
+    QVERIFY2(strongest < 0.6 * contrast(field->palette().color(QPalette::Active, QPalette::Text), background),
+             qPrintable(QStringLiteral("contrast %1").arg(strongest)));
+}
+
+void MainWindowTest::focusMarkOnFocusedButton_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"FolSet", "re_select", "SetupGo", "SetupC"})
+        QTest::newRow(name) << QString(name);
+}
+
+// Only the button that has the focus shows the dotted mark; the default button
+// without the focus (the focus in the extension field) does not.
+void MainWindowTest::focusMarkOnFocusedButton()
+{
+    QFETCH(QString, name);
+    Harness h;
+    QVERIFY(h.show());
+    auto* button = h.control<QPushButton>(name);
+    const QRect mark = button->rect().adjusted(4, 4, -4, -4);
+    const QColor ink = button->palette().color(QPalette::ButtonText);
+    QString why;
+
+    h.control(QStringLiteral("Viewpattern"))->setFocus(Qt::OtherFocusReason);
+    QVERIFY(h.control<QPushButton>(QStringLiteral("SetupGo"))->isDefault());
+    QVERIFY2(!hasFocusMark(button->grab().toImage(), mark, ink, &why), qPrintable(why));
+
+    button->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), button);
+    QVERIFY2(hasFocusMark(button->grab().toImage(), mark, ink, &why), qPrintable(why));
+}
+
+void MainWindowTest::focusMarkOnCurrentListEntry_data()
+{
+    QTest::addColumn<bool>("selected");
+    QTest::newRow("current entry") << false;
+    QTest::newRow("current and selected entry") << true;
+}
+
+void MainWindowTest::focusMarkOnCurrentListEntry()
+{
+    QFETCH(bool, selected);
+    Folder folder({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}});
+    Harness h;
+    QVERIFY(h.show());
+    h.choose(folder.path);
+    QListView* list = h.list();
+    const QModelIndex entry = list->model()->index(1, 0);
+    list->selectionModel()->setCurrentIndex(
+        entry, selected ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Clear);
+    const QRect rect = list->visualRect(entry);
+    const QColor ink = list->palette().color(selected ? QPalette::HighlightedText : QPalette::Text);
+    QString why;
+
+    QVERIFY2(!hasFocusMark(list->viewport()->grab().toImage(), rect, ink, &why), qPrintable(why));
+    list->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), list);
+    QCOMPARE(list->currentIndex(), entry);
+    QVERIFY2(hasFocusMark(list->viewport()->grab().toImage(), rect, ink, &why), qPrintable(why));
 }
 
 void MainWindowTest::startState()
