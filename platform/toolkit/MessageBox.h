@@ -11,7 +11,12 @@ namespace kolvane {
 class MessageBox {
 public:
     // Blocks until the box is closed (OK, Enter, Esc or its close box).
+    // The box is at least minimumWidthForTitle(title) wide.
     static void show(QWidget* parent, const QString& title, const QString& text, const QFont& font);
+
+    // Width in device pixels that a window needs for the whole title at the
+    // given DPI setting, with room for a title bar's icon and buttons.
+    static int minimumWidthForTitle(const QString& title, int dpi);
 };
 
 } // namespace kolvane

@@ -26,6 +26,8 @@ private slots:
     void messageBoxShowsOneOkButtonWithoutIcons();
     void messageBoxCloses_data();
     void messageBoxCloses();
+    void messageBoxWideEnoughForItsTitle_data();
+    void messageBoxWideEnoughForItsTitle();
     void fileNamesShownAsText_data();
     void fileNamesShownAsText();
 };
@@ -134,6 +136,45 @@ void ToolkitTest::messageBoxCloses()
                      messageFont());
     QVERIFY(seen);
     QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void ToolkitTest::messageBoxWideEnoughForItsTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the program's title, a short message") << QStringLiteral("こるばーね") << QStringLiteral("パック完了");
+    QTest::newRow("a long title") << QStringLiteral("こるばーね こるばーね こるばーね こるばーね") << QStringLiteral("OK");
+}
+
+// Run at 96 and 120 DPI (QT_FONT_DPI): the box is as wide as its title in the
+// desktop's font, plus a title bar's icon and three buttons a little higher
+// than a line.
+void ToolkitTest::messageBoxWideEnoughForItsTitle()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    int width = 0, dpi = 0, buttons = 0;
+    bool seen = false;
+    whileBoxIsOpen(
+        [&](QMessageBox* box) {
+            width = box->width();
+            dpi = box->logicalDpiX();
+            buttons = int(box->buttons().size());
+            QCOMPARE(box->icon(), QMessageBox::NoIcon);
+        },
+        [](QMessageBox* box) { box->buttons().first()->click(); }, &seen);
+    MessageBox::show(nullptr, title, text, messageFont());
+    QVERIFY(seen);
+    const QByteArray wanted = qgetenv("QT_FONT_DPI");
+    if (!wanted.isEmpty())
+        QCOMPARE(dpi, wanted.toInt());
+    QCOMPARE(buttons, 1);
+    const QFontMetrics metrics(QApplication::font());
+    const int needed = metrics.horizontalAdvance(title) + 4 * (metrics.height() + 4);
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 px wide, %2 needed at %3 DPI").arg(width).arg(needed).arg(dpi)));
+    // And no wider than that needs, give or take the room of the buttons.
+    QVERIFY2(width <= needed + 6 * metrics.height() || title.size() < 6,
+             qPrintable(QStringLiteral("%1 px wide").arg(width)));
 }
 
 void ToolkitTest::fileNamesShownAsText_data()
