@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
+#include <QTimer>
 
 #include <limits>
 
@@ -124,7 +125,7 @@ void MainWindow::buildControls()
     FolSet->setObjectName(QStringLiteral("FolSet"));
     FolSet->setFont(font);
     const QPixmap folder = Pictures::folderPicture();
-    FolSet->setIcon(QIcon(folder));
+    FolSet->setIcon(Pictures::folderIcon());
     FolSet->setIconSize(folder.size());
     FolSet->setToolTip(QStringLiteral("登録するフォルダを参照する"));
     FolSet->setAccessibleName(FolSet->toolTip());
@@ -302,6 +303,22 @@ void MainWindow::showEvent(QShowEvent* event)
                                             screen->availableGeometry()));
     }
     SkipTaskbar::apply(this);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized())
+        return;
+    // After the state change has run its course, not inside it.
+    QTimer::singleShot(0, this, [this] {
+        if (!isMinimized())
+            return;
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        show();
+        raise();
+        activateWindow();
+    });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -67,6 +67,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The window cannot be minimised: it has no task-bar entry to come back
+    // from. A window manager that minimises it anyway sees it restored at once.
+    void changeEvent(QEvent* event) override;
 
 private:
     using Command = CommandGuard::Command;

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace kolvane {
 
 class PicturesTest : public QObject {
@@ -14,7 +16,8 @@ private slots:
     void drawnInThePaletteWithTransparency_data();
     void drawnInThePaletteWithTransparency();
     void folderStandsWholeInTheMiddleOfTheButton();
-    void iconOffersItsOneSize();
+    void bothPicturesOfferBothSizes();
+    void smallFolderStandsInTheMiddle();
 };
 
 namespace {
@@ -49,29 +52,33 @@ QRect opaqueBounds(const QImage& image)
 void PicturesTest::drawnInThePaletteWithTransparency_data()
 {
     QTest::addColumn<QPixmap>("picture");
+    QTest::addColumn<int>("size");
     QTest::addColumn<QList<QRgb>>("required");
     // The icon is drawn in greys only; the folder needs its yellows and shadow.
-    QTest::newRow("window icon") << Pictures::windowIcon().pixmap(32, 32)
-                                 << QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(192, 192, 192),
-                                                qRgb(128, 128, 128)};
-    QTest::newRow("folder") << Pictures::folderPicture()
-                            << QList<QRgb>{qRgb(255, 255, 0), qRgb(255, 255, 255), qRgb(128, 128, 0),
-                                           qRgb(0, 0, 0)};
+    // The small drawings keep the colours of the large ones.
+    const QList<QRgb> greys{qRgb(0, 0, 0), qRgb(255, 255, 255), qRgb(192, 192, 192), qRgb(128, 128, 128)};
+    const QList<QRgb> yellows{qRgb(255, 255, 0), qRgb(255, 255, 255), qRgb(128, 128, 0), qRgb(0, 0, 0)};
+    QTest::newRow("window icon") << Pictures::windowIcon().pixmap(32, 32) << 32 << greys;
+    QTest::newRow("window icon, small") << Pictures::windowIcon().pixmap(16, 16) << 16 << greys;
+    QTest::newRow("folder") << Pictures::folderPicture() << 32 << yellows;
+    QTest::newRow("folder icon") << Pictures::folderIcon().pixmap(32, 32) << 32 << yellows;
+    QTest::newRow("folder, small") << Pictures::folderIcon().pixmap(16, 16) << 16 << yellows;
 }
 
 void PicturesTest::drawnInThePaletteWithTransparency()
 {
     QFETCH(QPixmap, picture);
+    QFETCH(int, size);
     QFETCH(QList<QRgb>, required);
     QVERIFY(!picture.isNull());
-    QCOMPARE(picture.size(), QSize(32, 32));
+    QCOMPARE(picture.size(), QSize(size, size));
     QVERIFY(picture.hasAlpha());
 
     const QImage image = asImage(picture);
     QSet<QRgb> used;
     int transparent = 0;
-    for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x) {
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
             const QRgb pixel = image.pixel(x, y);
             // A one-bit mask: each pixel is fully transparent or fully opaque.
             QVERIFY2(qAlpha(pixel) == 0 || qAlpha(pixel) == 255, qPrintable(QString("pixel %1,%2").arg(x).arg(y)));
@@ -85,7 +92,7 @@ void PicturesTest::drawnInThePaletteWithTransparency()
         }
     }
     QCOMPARE(used, QSet<QRgb>(required.begin(), required.end()));
-    QVERIFY2(transparent > 32 * 32 / 3, "most of the picture is transparent");
+    QVERIFY2(transparent > size * size / 3, "most of the picture is transparent");
 }
 
 void PicturesTest::folderStandsWholeInTheMiddleOfTheButton()
@@ -98,11 +105,24 @@ void PicturesTest::folderStandsWholeInTheMiddleOfTheButton()
     QVERIFY(QRect(3, 3, 26, 26).contains(bounds));
 }
 
-void PicturesTest::iconOffersItsOneSize()
+// Each size is a drawing of its own, not the large one scaled down.
+void PicturesTest::bothPicturesOfferBothSizes()
 {
-    const QIcon icon = Pictures::windowIcon();
-    QVERIFY(!icon.isNull());
-    QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(32, 32)});
+    for (const QIcon& icon : {Pictures::windowIcon(), Pictures::folderIcon()}) {
+        QList<QSize> sizes = icon.availableSizes();
+        std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+        QCOMPARE(sizes, (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+        const QImage scaled = asImage(icon.pixmap(32, 32)).scaled(16, 16);
+        QVERIFY(asImage(icon.pixmap(16, 16)) != scaled);
+    }
+}
+
+void PicturesTest::smallFolderStandsInTheMiddle()
+{
+    const QRect bounds = opaqueBounds(asImage(Pictures::folderIcon().pixmap(16, 16)));
+    QCOMPARE(bounds.size(), QSize(10, 10));
+    QVERIFY(qAbs(bounds.left() - (16 - bounds.right() - 1)) <= 1);
+    QVERIFY(qAbs(bounds.top() - (16 - bounds.bottom() - 1)) <= 1);
 }
 
 } // namespace kolvane

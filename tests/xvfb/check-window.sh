@@ -5,7 +5,10 @@
 #
 # usage: check-window.sh TITLE WIDTH HEIGHT CHECKS PROGRAM [ARGS...]
 # A WIDTH of - leaves the size unchecked. CHECKS is a comma list of further
-# checks, or -: fixed (size hints, no minimise or maximise), centred.
+# checks, or -: fixed (size hints, no minimise or maximise), centred, icons
+# (16 x 16 and 32 x 32 window icons), minimise (under a real window manager,
+# openbox, which minimises on request whatever the hints say: the window must
+# come back at once).
 # XFT_DPI in the environment sets the screen's DPI setting (default 96).
 # Exits 77 (skipped) when Xvfb is not installed.
 set -uo pipefail
@@ -21,14 +24,18 @@ if ! command -v Xvfb >/dev/null; then
   echo "SKIP: Xvfb is not installed"
   exit 77
 fi
-for tool in xdotool xprop xwininfo; do
+tools=(xdotool xprop xwininfo)
+[[ $checks == *,minimise,* ]] && tools+=(openbox)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
 
 work=$(mktemp -d)
-xvfb_pid= program_pid=
+xvfb_pid= program_pid= wm_pid= spy_pid=
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  [ -n "$spy_pid" ] && kill "$spy_pid" 2>/dev/null
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$work"
@@ -56,6 +63,17 @@ unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 # Qt takes the screen's DPI from the Xft.dpi resource.
 if [ -n "${XFT_DPI:-}" ]; then
   xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "Xft.dpi:	$XFT_DPI"$'\n'
+fi
+
+if [[ $checks == *,minimise,* ]]; then
+  HOME=$work XDG_CONFIG_HOME=$work/config openbox --sm-disable >"$work/wm.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill -0 "$wm_pid" 2>/dev/null || { cat "$work/wm.log"; fail "openbox did not start"; }
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not take the screen"
 fi
 
 "$@" >"$work/program.log" 2>&1 &
@@ -115,7 +133,39 @@ if [[ $checks == *,centred,* ]]; then
   (( ${y} - (root_height - height) / 2 <= 1 && (root_height - height) / 2 - ${y} <= 1 )) || fail "not centred down"
 fi
 
-# No window manager runs, so give the window the focus before typing.
+if [[ $checks == *,icons,* ]]; then
+  icons=$(xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | tr '\n' ' ')
+  echo "icons: $icons"
+  [[ $icons == *"Icon (16 x 16)"* ]] || fail "no 16 x 16 window icon"
+  [[ $icons == *"Icon (32 x 32)"* ]] || fail "no 32 x 32 window icon"
+fi
+
+if [[ $checks == *,minimise,* ]]; then
+  # Every change of the window's ICCCM state, as the window manager makes it.
+  xprop -spy -id "$window" WM_STATE >"$work/states" 2>&1 &
+  spy_pid=$!
+  for _ in $(seq 50); do grep -q 'window state: Normal' "$work/states" && break; sleep 0.1; done
+  grep -q 'window state: Normal' "$work/states" || fail "the window manager never managed the window"
+  xdotool windowminimize "$window"
+  restored=
+  for _ in $(seq 50); do
+    if grep -q 'window state: Iconic' "$work/states" &&
+       [ "$(grep 'window state:' "$work/states" | tail -n1 | awk '{print $3}')" = Normal ] &&
+       xwininfo -id "$window" | grep -q 'Map State: IsViewable'; then
+      restored=yes
+      break
+    fi
+    sleep 0.1
+  done
+  echo "states: $(grep 'window state:' "$work/states" | awk '{print $3}' | tr '\n' ' ')"
+  grep -q 'window state: Iconic' "$work/states" || fail "the window manager did not minimise the window"
+  [ -n "$restored" ] || fail "the minimised window was not restored"
+  xprop -id "$window" _NET_WM_STATE | grep -q '_NET_WM_STATE_HIDDEN' && fail "the window is still hidden"
+  kill "$spy_pid" 2>/dev/null
+  spy_pid=
+fi
+
+# Without a window manager the window needs the focus given before typing.
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 sleep 0.2
 xdotool key Escape
