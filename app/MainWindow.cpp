@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <initializer_list>
 #include <limits>
 
 namespace kolvane {

@@ -268,6 +268,7 @@ private slots:
     void clientAreaInDevicePixels();
     void instructionTakesTwoLines();
     void frame();
+    void minimisedWindowComesBack();
     void coloursAndSeparators();
     void greyedFolderTextReadable_data();
     void greyedFolderTextReadable();
@@ -444,6 +445,17 @@ void MainWindowTest::frame()
     const QPoint offset = h.window->geometry().center() - work.center();
     QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
              qPrintable(QStringLiteral("off centre by %1, %2").arg(offset.x()).arg(offset.y())));
+}
+
+// A window manager's own minimise (the X server test drives a real one).
+void MainWindowTest::minimisedWindowComesBack()
+{
+    Harness h;
+    QVERIFY(h.show());
+    h.window->setWindowState(h.window->windowState() | Qt::WindowMinimized);
+    QTRY_VERIFY(!h.window->isMinimized());
+    QVERIFY(h.window->isVisible());
+    QCOMPARE(h.window->size(), QSize(562, 209));
 }
 
 void MainWindowTest::coloursAndSeparators()
