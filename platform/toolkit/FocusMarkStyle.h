@@ -15,7 +15,7 @@ class FocusMarkStyle : public QProxyStyle {
 
 public:
     // Pixels between a button's edge and its focus rectangle.
-    static constexpr int kButtonInset = 4;
+    static constexpr int kButtonInset = 3;
 
     FocusMarkStyle();
 

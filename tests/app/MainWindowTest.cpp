@@ -4,6 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "platform/shell/QtShell.h"
+#include "platform/toolkit/FocusMarkStyle.h"
 #include "platform/toolkit/FontSubstitutes.h"
 #include "platform/toolkit/HighDpi.h"
 
@@ -541,7 +542,8 @@ void MainWindowTest::focusMarkOnFocusedButton()
     Harness h;
     QVERIFY(h.show());
     auto* button = h.control<QPushButton>(name);
-    const QRect mark = button->rect().adjusted(4, 4, -4, -4);
+    const int inset = kolvane::FocusMarkStyle::kButtonInset;
+    const QRect mark = button->rect().adjusted(inset, inset, -inset, -inset);
     const QColor ink = button->palette().color(QPalette::ButtonText);
     QString why;
 
