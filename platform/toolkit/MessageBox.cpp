@@ -14,15 +14,17 @@ namespace kolvane {
 
 int MessageBox::minimumWidthForTitle(const QString& title, int dpi)
 {
-    // Title bars draw in the desktop's font at its DPI setting; the
-    // application's font stands in for it. Besides the text the bar holds the
-    // window icon and up to three buttons, each about a line high and square.
+    // Title bars draw in the desktop's font at its DPI setting, often bold;
+    // the application's font, made bold, stands in for it. Besides the text
+    // the bar holds the window icon and up to three buttons, each a little more
+    // than a line high and square, with gaps between them.
     QFont font = QApplication::font();
     if (font.pointSizeF() > 0)
         font.setPixelSize(qMax(1, qRound(font.pointSizeF() * dpi / 72.0)));
+    font.setBold(true);
     const QFontMetrics metrics(font);
     const int button = metrics.height() + 6;
-    return metrics.horizontalAdvance(title) + 4 * button + 2 * metrics.averageCharWidth();
+    return metrics.horizontalAdvance(title) + 5 * button + 2 * metrics.averageCharWidth();
 }
 
 void MessageBox::show(QWidget* parent, const QString& title, const QString& text, const QFont& font)

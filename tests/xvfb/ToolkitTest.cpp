@@ -172,6 +172,9 @@ void ToolkitTest::messageBoxWideEnoughForItsTitle()
     const QFontMetrics metrics(QApplication::font());
     const int needed = metrics.horizontalAdvance(title) + 4 * (metrics.height() + 4);
     QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 px wide, %2 needed at %3 DPI").arg(width).arg(needed).arg(dpi)));
+    // Measured under openbox at 96 DPI: a box of 152 px still cut the program's title.
+    if (dpi == 96 && title == QStringLiteral("こるばーね"))
+        QVERIFY2(width >= 170, qPrintable(QStringLiteral("%1 px wide").arg(width)));
     // And no wider than that needs, give or take the room of the buttons.
     QVERIFY2(width <= needed + 6 * metrics.height() || title.size() < 6,
              qPrintable(QStringLiteral("%1 px wide").arg(width)));
