@@ -14,74 +14,6 @@ namespace kolvane {
 
 namespace {
 
-// A scan policy gives loneMask(p): bit k set when p[k] is a CR and p[k + 1] is not
-// an LF, for k in [0, kWidth); it reads p[0, kWidth]. bitsOf(mask) counts a mask's
-// bits: without a popcount instruction that is a call, so it is made only for masks
-// that have any.
-inline std::size_t bitsByCall(std::uint32_t mask)
-{
-    return mask == 0 ? 0 : static_cast<std::size_t>(std::popcount(mask));
-}
-
-struct ScalarMasks {
-    static constexpr std::size_t kWidth = 8;
-    static std::uint32_t loneMask(const char* p)
-    {
-        std::uint32_t mask = 0;
-        for (std::size_t k = 0; k < kWidth; ++k)
-            mask |= static_cast<std::uint32_t>(p[k] == '\r' && p[k + 1] != '\n') << k;
-        return mask;
-    }
-    static std::size_t bitsOf(std::uint32_t mask) { return bitsByCall(mask); }
-};
-
-#if defined(__x86_64__)
-// SSE2 is part of every x86-64 CPU.
-struct Sse2Masks {
-    static constexpr std::size_t kWidth = 16;
-    static std::uint32_t loneMask(const char* p)
-    {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-        const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8('\n')),
-                                              _mm_cmpeq_epi8(here, _mm_set1_epi8('\r')));
-        return static_cast<std::uint32_t>(_mm_movemask_epi8(lone));
-    }
-    static std::size_t bitsOf(std::uint32_t mask) { return bitsByCall(mask); }
-};
-
-// Compiled for AVX2 on its own, so that the build runs on any x86-64 and this is
-// used only where the CPU has it: two to three times the SSE2 speed in cache.
-struct Avx2Masks {
-    static constexpr std::size_t kWidth = 32;
-    [[gnu::target("avx2")]] static std::uint32_t loneMask(const char* p)
-    {
-        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
-        const __m256i lone = _mm256_andnot_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8('\n')),
-                                                 _mm256_cmpeq_epi8(here, _mm256_set1_epi8('\r')));
-        return static_cast<std::uint32_t>(_mm256_movemask_epi8(lone));
-    }
-    [[gnu::target("avx2,popcnt")]] static std::size_t bitsOf(std::uint32_t mask)
-    {
-        return static_cast<std::size_t>(std::popcount(mask));
-    }
-};
-#endif
-
-// Lone CRs among chunk[0, n); chunk[n] is read as the last one's successor.
-template <class Masks>
-std::size_t countLoneCrs(const char* chunk, std::size_t n)
-{
-    std::size_t count = 0;
-    std::size_t i = 0;
-    for (; i + Masks::kWidth <= n; i += Masks::kWidth)
-        count += Masks::bitsOf(Masks::loneMask(chunk + i));
-    for (; i < n; ++i)
-        count += chunk[i] == '\r' && chunk[i + 1] != '\n';
-    return count;
-}
-
 constexpr std::size_t kPiece = 16;
 
 void copyPiece(char* to, const char* from)
@@ -105,6 +37,133 @@ void moveUpFast(char* from, std::size_t length, std::size_t shift)
     }
     if (rest > 0)
         copyPiece(to + rest - kPiece, from + rest - kPiece);
+}
+
+// For eight bytes whose lone CRs are the bits of m: a byte shuffle that spreads
+// them over the top 8 + popcount(m) bytes of sixteen, leaving a zero after each lone
+// CR, and the LFs to put in those places.
+struct Spread {
+    alignas(16) unsigned char shuffle[256][16];
+    alignas(16) unsigned char lfs[256][16];
+};
+
+constexpr Spread makeSpread()
+{
+    Spread spread{};
+    for (unsigned m = 0; m < 256; ++m) {
+        unsigned char order[16] = {};
+        bool lf[16] = {};
+        unsigned length = 0;
+        for (unsigned b = 0; b < 8; ++b) {
+            order[length++] = static_cast<unsigned char>(b);
+            if (m & (1u << b)) {
+                lf[length] = true;
+                order[length++] = 0x80; // shuffles in a zero
+            }
+        }
+        for (unsigned j = 0; j < 16; ++j) {
+            spread.shuffle[m][j] = 0x80;
+            spread.lfs[m][j] = 0;
+        }
+        for (unsigned t = 0; t < length; ++t) {
+            spread.shuffle[m][16 - length + t] = order[t];
+            spread.lfs[m][16 - length + t] = lf[t] ? '\n' : 0;
+        }
+    }
+    return spread;
+}
+
+constexpr Spread kSpread = makeSpread();
+
+// A scan policy gives loneMask(p): bit k set when p[k] is a CR and p[k + 1] is not
+// an LF, for k in [0, kWidth); it reads p[0, kWidth]. bitsOf(mask) counts a mask's
+// bits: without a popcount instruction that is a call, so it is made only for masks
+// that have any.
+inline std::size_t bitsByCall(std::uint32_t mask)
+{
+    return mask == 0 ? 0 : static_cast<std::size_t>(std::popcount(mask));
+}
+
+struct ScalarMasks {
+    static constexpr std::size_t kWidth = 8;
+    static constexpr bool kSpreads = false;
+    static std::uint32_t loneMask(const char* p)
+    {
+        std::uint32_t mask = 0;
+        for (std::size_t k = 0; k < kWidth; ++k)
+            mask |= static_cast<std::uint32_t>(p[k] == '\r' && p[k + 1] != '\n') << k;
+        return mask;
+    }
+    static std::size_t bitsOf(std::uint32_t mask) { return bitsByCall(mask); }
+};
+
+#if defined(__x86_64__)
+// SSE2 is part of every x86-64 CPU.
+struct Sse2Masks {
+    static constexpr std::size_t kWidth = 16;
+    static constexpr bool kSpreads = false;
+    static std::uint32_t loneMask(const char* p)
+    {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(next, _mm_set1_epi8('\n')),
+                                              _mm_cmpeq_epi8(here, _mm_set1_epi8('\r')));
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(lone));
+    }
+    static std::size_t bitsOf(std::uint32_t mask) { return bitsByCall(mask); }
+};
+
+// Compiled for AVX2 on its own, so that the build runs on any x86-64 and this is
+// used only where the CPU has it: two to three times the SSE2 speed in cache.
+struct Avx2Masks {
+    static constexpr std::size_t kWidth = 32;
+    // Blocks dense in lone CRs are rewritten eight bytes at a time by spread().
+    static constexpr bool kSpreads = true;
+    [[gnu::target("avx2")]] static std::uint32_t loneMask(const char* p)
+    {
+        const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        const __m256i lone = _mm256_andnot_si256(_mm256_cmpeq_epi8(next, _mm256_set1_epi8('\n')),
+                                                 _mm256_cmpeq_epi8(here, _mm256_set1_epi8('\r')));
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(lone));
+    }
+    [[gnu::target("avx2,popcnt")]] static std::size_t bitsOf(std::uint32_t mask)
+    {
+        return static_cast<std::size_t>(std::popcount(mask));
+    }
+    // Writes block[0, 32), whose lone CRs are the bits of mask, with an LF after each,
+    // to its place above, at block + below: below LFs go in below the block, at least
+    // kPiece of them. Each eight bytes go out as one whole sixteen-byte store ending at
+    // their last byte's place; the spare bytes land below their place but above their
+    // own source, so they are rewritten later, and never reach bytes still to be read.
+    [[gnu::target("avx2,popcnt")]] static void spread(char* block, std::uint32_t mask, std::size_t below)
+    {
+        std::size_t shift = below + static_cast<std::size_t>(std::popcount(mask)); // LFs at or below the top
+        for (std::size_t g = 32; g > 0;) {
+            g -= 8;
+            const unsigned m = (mask >> g) & 0xFF;
+            const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + g));
+            const __m128i spread = _mm_or_si128(
+                _mm_shuffle_epi8(bytes, _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[m]))),
+                _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.lfs[m])));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(block + g + 8 + shift - 16), spread);
+            shift -= static_cast<std::size_t>(std::popcount(m));
+        }
+    }
+};
+#endif
+
+// Lone CRs among chunk[0, n); chunk[n] is read as the last one's successor.
+template <class Masks>
+std::size_t countLoneCrs(const char* chunk, std::size_t n)
+{
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + Masks::kWidth <= n; i += Masks::kWidth)
+        count += Masks::bitsOf(Masks::loneMask(chunk + i));
+    for (; i < n; ++i)
+        count += chunk[i] == '\r' && chunk[i + 1] != '\n';
+    return count;
 }
 
 // One backward pass over chunk[0, size): after each of the loneCrs lone CRs among
@@ -137,6 +196,19 @@ std::size_t insertLfs(char* chunk, std::size_t n, std::size_t size, std::size_t 
     while (left > 0 && i >= Masks::kWidth) {
         i -= Masks::kWidth;
         std::uint32_t mask = Masks::loneMask(chunk + i);
+        if constexpr (Masks::kSpreads) {
+            // Two lone CRs or more: the block at once, once the bytes between it and
+            // the last CR settled have moved (the spare bytes of that move land in
+            // the block's own place, written next).
+            const std::size_t inBlock = (mask & (mask - 1)) != 0 ? Masks::bitsOf(mask) : 0;
+            if (inBlock >= 2 && left - inBlock + base >= kPiece) {
+                moveUpFast(chunk + i + Masks::kWidth, srcEnd - (i + Masks::kWidth), left + base);
+                Masks::spread(chunk + i, mask, left - inBlock + base);
+                left -= inBlock;
+                srcEnd = i;
+                continue;
+            }
+        }
         while (mask != 0) {
             const int top = 31 - std::countl_zero(mask);
             mask ^= std::uint32_t{1} << top;
