@@ -106,6 +106,30 @@ inline void copyLong16(char* to, const char* from, std::size_t length)
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + k), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + k)));
 }
 
+// For eight bytes whose lone CRs are the bits of m: the shuffle that spreads them
+// over the first 8 + popcount(m) bytes of sixteen with a zero after each lone CR,
+// and the LFs for those zeros.
+struct Spread {
+    alignas(16) unsigned char shuffle[256][16];
+    alignas(16) unsigned char lfs[256][16];
+};
+constexpr Spread makeSpread()
+{
+    Spread spread{};
+    for (unsigned m = 0; m < 256; ++m) {
+        unsigned length = 0;
+        for (unsigned j = 0; j < 16; ++j)
+            spread.shuffle[m][j] = 0x80;
+        for (unsigned b = 0; b < 8; ++b) {
+            spread.shuffle[m][length++] = static_cast<unsigned char>(b);
+            if (m & (1u << b))
+                spread.lfs[m][length++] = '\n';
+        }
+    }
+    return spread;
+}
+constexpr Spread kSpread = makeSpread();
+
 // Writes from[0, n) to to, an LF after each lone CR among from[0, judged); returns the
 // end written. from has kSlack readable bytes past n, to has room for them.
 [[gnu::target("avx2")]] char* expandAvx2(char* to, const char* from, std::size_t n, std::size_t judged)
@@ -114,6 +138,22 @@ inline void copyLong16(char* to, const char* from, std::size_t length)
     std::size_t i = 0;
     for (; i + 32 <= judged; i += 32) {
         std::uint32_t mask = loneMask32(from + i);
+        if ((mask & (mask - 1)) != 0) {
+            // Two lone CRs or more: the block eight bytes at a time.
+            copyLong(to, from + segment, i - segment);
+            to += i - segment;
+            for (std::size_t g = 0; g < 32; g += 8) {
+                const unsigned m = (mask >> g) & 0xFF;
+                const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + i + g));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                                 _mm_or_si128(_mm_shuffle_epi8(bytes, _mm_load_si128(reinterpret_cast<const __m128i*>(
+                                                                          kSpread.shuffle[m]))),
+                                              _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.lfs[m]))));
+                to += 8 + __builtin_popcount(m);
+            }
+            segment = i + 32;
+            continue;
+        }
         while (mask != 0) {
             const std::size_t cr = i + static_cast<std::size_t>(__builtin_ctz(mask));
             mask &= mask - 1;
