@@ -24,9 +24,10 @@ floor=$build/kolvane_floor
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-targets=(--target kolvane-pack --target kolvane_floor)
-[ "${WINDOW:-0}" = 1 ] && targets+=(--target kolvane_window_bench)
-nice cmake --build "$build" "${targets[@]}" -j2 >/dev/null
+nice cmake --build "$build" --target kolvane-pack --target kolvane_floor -j2 >/dev/null
+if [ "${WINDOW:-0}" = 1 ] && ! nice cmake --build "$build" --target kolvane_window_bench -j2 >/dev/null 2>&1; then
+  echo "WINDOW=1 needs a build with the window (KOLVANE_WITH_QT=ON) in $build" >&2; exit 2
+fi
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 
 # Peak memory: GNU time if installed, else the same figure from getrusage.
