@@ -39,6 +39,29 @@ void moveUpFast(char* from, std::size_t length, std::size_t shift)
         copyPiece(to + rest - kPiece, from + rest - kPiece);
 }
 
+// A scan policy gives loneMask(p): bit k set when p[k] is a CR and p[k + 1] is not
+// an LF, for k in [0, kWidth); it reads p[0, kWidth]. bitsOf(mask) counts a mask's
+// bits: without a popcount instruction that is a call, so it is made only for masks
+// that have any.
+inline std::size_t bitsByCall(std::uint32_t mask)
+{
+    return mask == 0 ? 0 : static_cast<std::size_t>(std::popcount(mask));
+}
+
+struct ScalarMasks {
+    static constexpr std::size_t kWidth = 8;
+    static constexpr bool kSpreads = false;
+    static std::uint32_t loneMask(const char* p)
+    {
+        std::uint32_t mask = 0;
+        for (std::size_t k = 0; k < kWidth; ++k)
+            mask |= static_cast<std::uint32_t>(p[k] == '\r' && p[k + 1] != '\n') << k;
+        return mask;
+    }
+    static std::size_t bitsOf(std::uint32_t mask) { return bitsByCall(mask); }
+};
+
+#if defined(__x86_64__)
 // For eight bytes whose lone CRs are the bits of m: a byte shuffle that spreads
 // them over the top 8 + popcount(m) bytes of sixteen, leaving a zero after each lone
 // CR, and the LFs to put in those places.
@@ -75,29 +98,6 @@ constexpr Spread makeSpread()
 
 constexpr Spread kSpread = makeSpread();
 
-// A scan policy gives loneMask(p): bit k set when p[k] is a CR and p[k + 1] is not
-// an LF, for k in [0, kWidth); it reads p[0, kWidth]. bitsOf(mask) counts a mask's
-// bits: without a popcount instruction that is a call, so it is made only for masks
-// that have any.
-inline std::size_t bitsByCall(std::uint32_t mask)
-{
-    return mask == 0 ? 0 : static_cast<std::size_t>(std::popcount(mask));
-}
-
-struct ScalarMasks {
-    static constexpr std::size_t kWidth = 8;
-    static constexpr bool kSpreads = false;
-    static std::uint32_t loneMask(const char* p)
-    {
-        std::uint32_t mask = 0;
-        for (std::size_t k = 0; k < kWidth; ++k)
-            mask |= static_cast<std::uint32_t>(p[k] == '\r' && p[k + 1] != '\n') << k;
-        return mask;
-    }
-    static std::size_t bitsOf(std::uint32_t mask) { return bitsByCall(mask); }
-};
-
-#if defined(__x86_64__)
 // SSE2 is part of every x86-64 CPU.
 struct Sse2Masks {
     static constexpr std::size_t kWidth = 16;
