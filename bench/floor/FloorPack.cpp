@@ -3,7 +3,7 @@
 // so that the benchmark can say how far the real pack is from its floor. Not
 // shipped, and free of the real pack's checks, lock and journal.
 //
-//   kolvane_floor FOLDER EXTENSION
+//   kolvane_floor FOLDER EXTENSION      (an extension without * or ?)
 //
 // The design it keeps: each input is read whole into memory before any of it is
 // written; the output is opened and closed once per input file. Within it: one
