@@ -5,6 +5,7 @@ repeated, so that hundreds of MiB take well under a second per file.
   make_data.py crlf  FILE MIB         text whose every line ends with CR LF
   make_data.py mixed FILE MIB         lines ending with lone CR, CR LF and lone LF in turn
   make_data.py small FOLDER COUNT     COUNT files of about 2 KiB of CR LF text
+  make_data.py acr   FILE MIB         one-byte lines "a", each ended by a lone CR
 """
 import os
 import random
@@ -37,7 +38,7 @@ def block(kind, rng, size):
 
 def big(kind, path, mib):
     rng = random.Random(1)
-    chunk = block(kind, rng, MIB)
+    chunk = b"a\r" * (MIB // 2) if kind == "acr" else block(kind, rng, MIB)
     with open(path, "wb") as out:
         for _ in range(mib):
             out.write(chunk)
@@ -55,7 +56,7 @@ def small(folder, count):
 
 
 def main(argv):
-    if len(argv) != 4 or argv[1] not in ("crlf", "mixed", "small"):
+    if len(argv) != 4 or argv[1] not in ("crlf", "mixed", "small", "acr"):
         sys.exit(__doc__)
     if argv[1] == "small":
         small(argv[2], int(argv[3]))

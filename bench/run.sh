@@ -1,22 +1,34 @@
 #!/usr/bin/env bash
-# Times kolvane-pack against cat (and a one-line perl normalise-and-append for
-# scale) on generated text in a memory-backed folder, and measures its peak memory.
+# Times kolvane-pack against cat and against the reference packer of its own design
+# (bench/floor, build/kolvane_floor) on generated text in a memory-backed folder,
+# and measures each program's peak memory.
 #
-#   bench/run.sh              build/kolvane-pack, 5 runs per case
+#   bench/run.sh                          every set, 5 rounds each, build/
 #   BUILD_DIR=build-x RUNS=7 bench/run.sh
+#   SETS="crlf acr" bench/run.sh          only some sets: crlf mixed small acr big1 big2
+#   SHRINK=16 RUNS=1 bench/run.sh         every size and count divided by 16: a quick check
+#   WINDOW=1 bench/run.sh                 also the window bench (a Qt build)
 #
-# Each case alternates the programs run by run; a figure is the median wall time.
+# Each round runs the three programs once, in an order that turns round by round;
+# a time is the median over the rounds, a ratio the median of the rounds' ratios.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 runs=${RUNS:-5}
+shrink=${SHRINK:-1}
+sets=${SETS:-crlf mixed small acr big1 big2}
 pack=$build/kolvane-pack
+floor=$build/kolvane_floor
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --target kolvane-pack -j"$(nproc)" >/dev/null
+nice cmake --build "$build" --target kolvane-pack --target kolvane_floor -j2 >/dev/null
+if [ "${WINDOW:-0}" = 1 ] && ! nice cmake --build "$build" --target kolvane_window_bench -j2 >/dev/null 2>&1; then
+  echo "WINDOW=1 needs a build with the window (KOLVANE_WITH_QT=ON) in $build" >&2; exit 2
+fi
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 
 # Peak memory: GNU time if installed, else the same figure from getrusage.
 if [ -x /usr/bin/time ] && /usr/bin/time -f %M -o /dev/null true 2>/dev/null; then
@@ -34,112 +46,140 @@ sys.exit(os.waitstatus_to_exitcode(status))' "$out" "$@"
   }
 fi
 
-# The data lives in RAM so that the disk does not set the pace: 4 GiB free at most at once.
-need_kib=$((4 * 1024 * 1024))
-if [ -d /dev/shm ] && [ -w /dev/shm ] && [ "$(df -Pk /dev/shm | awk 'NR==2 {print $4}')" -ge "$need_kib" ]; then
+# The data lives in RAM so that the disk does not set the pace; each set checks
+# there is room for it before it is made.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   data=$(mktemp -d /dev/shm/kolvane-bench.XXXXXX)
 else
   data=$(mktemp -d /tmp/kolvane-bench.XXXXXX)
-  echo "warning: /dev/shm is missing, not writable or too small; using $data (figures include the disk)" >&2
+  echo "warning: /dev/shm is missing or not writable; using $data (figures include the disk)" >&2
 fi
 trap 'rm -rf "$data"' EXIT
+free_mib() { df -Pk "$data" | awk 'NR==2 { printf "%d", $4 / 1024 }'; }
+avail_mib() { awk '/^MemAvailable:/ { printf "%d", $2 / 1024 }' /proc/meminfo; }
 
+# An independent statement of the line rule, run once per set to check the others.
 peer='binmode STDOUT; local $/; for (@ARGV) { open my $h, "<:raw", $_ or die "$_: $!\n"; my $t = <$h>; $t =~ s/\r\n?/\r\n/g; $t .= "\r\n" if length $t and $t !~ /\r\n\z/; print $t }'
 
 now_us() { echo "${EPOCHREALTIME/./}"; }
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 seconds() { awk -v us="$1" 'BEGIN { printf "%.3f", us / 1e6 }'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
 mib() { awk -v k="$1" 'BEGIN { printf "%.0f", k / 1024 }'; }
 
-# One timed run; sets elapsed (µs) and peak (KiB). The output is removed first.
-run_pack() {
-  local folder=$1
-  rm -f "$folder/alldata.txt"
+# One timed run of a program on the folder; sets elapsed (µs) and peak (KiB).
+# Every output is removed first; cat writes with > so that it keeps its in-kernel copy.
+run_one() {
+  local program=$1 folder=$2
+  rm -f "$folder/alldata.txt" "$data/cat.out"
   local start; start=$(now_us)
-  if ! measure "$data/peak" "$pack" "$folder" txt >/dev/null 2>"$data/err"; then
-    echo "kolvane-pack failed:" >&2; cat "$data/err" >&2; exit 1
-  fi
-  elapsed=$(( $(now_us) - start )); peak=$(cat "$data/peak")
-}
-run_cat() {
-  local folder=$1
-  rm -f "$data/cat.out"
-  local start; start=$(now_us)
-  (cd "$folder" && measure "$data/peak" cat -- "${files[@]}" >>"$data/cat.out")
-  elapsed=$(( $(now_us) - start )); peak=$(cat "$data/peak")
-}
-run_peer() {
-  local folder=$1
-  rm -f "$data/peer.out"
-  local start; start=$(now_us)
-  (cd "$folder" && measure "$data/peak" perl -e "$peer" -- "${files[@]}" >>"$data/peer.out")
+  case $program in
+    pack) measure "$data/peak" "$pack" "$folder" txt >/dev/null 2>"$data/err" \
+            || { echo "kolvane-pack failed:" >&2; cat "$data/err" >&2; exit 1; } ;;
+    floor) measure "$data/peak" "$floor" "$folder" txt 2>"$data/err" \
+            || { echo "kolvane_floor failed:" >&2; cat "$data/err" >&2; exit 1; } ;;
+    cat) (cd "$folder" && measure "$data/peak" cat -- "${files[@]}" >"$data/cat.out") ;;
+  esac
   elapsed=$(( $(now_us) - start )); peak=$(cat "$data/peak")
 }
 
-printf '%-34s %9s %9s %7s %7s %9s %11s\n' case pack_s cat_s ratio target perl_s pack_peak
-report() { # name target pack_times cat_times perl_times peak_kib
-  local name=$1 target=$2 p c l; p=$(median $3); c=$(median $4); l=$(median $5)
-  local r; r=$(ratio "$p" "$c")
-  local verdict=ok; awk -v r="$r" -v t="$target" 'BEGIN { exit !(r > t) }' && verdict=MISSED
-  printf '%-34s %9s %9s %6sx %6sx %9s %7s MiB  %s\n' "$name" "$(seconds "$p")" "$(seconds "$c")" \
-    "$r" "$target" "$(seconds "$l")" "$(mib "$6")" "$verdict"
-}
-
-# Times one folder: pack, cat and perl alternate, runs times; then checks that
-# the pack wrote what the perl peer wrote.
-time_case() {
-  local name=$1 target=$2 folder=$3
+printf '%-36s %8s %8s %8s %7s %7s %9s %9s %9s %8s\n' \
+  set pack_s cat_s floor_s xcat xfloor pack_peak floor_peak limit memory
+# Times one folder; limit_kib is the pack's memory limit, the largest file's output + 32 MiB.
+time_set() {
+  local name=$1 folder=$2 limit_kib=$3
   files=(); while IFS= read -r f; do files+=("$f"); done < <("$pack" --list "$folder" txt)
-  local pt=() ct=() lt=() max_peak=0
+  local -A times=() peaks=([pack]=0 [floor]=0 [cat]=0)
+  local order=(pack cat floor) xcat=() xfloor=()
   # One untimed round first: in a virtual machine the first program to touch memory
   # that no one has used yet pays for it, whichever program that is.
-  run_pack "$folder"; run_cat "$folder"; run_peer "$folder"
+  for p in "${order[@]}"; do run_one "$p" "$folder"; done
   for ((i = 0; i < runs; i++)); do
-    run_pack "$folder"; pt+=("$elapsed"); ((peak > max_peak)) && max_peak=$peak
-    run_cat "$folder"; ct+=("$elapsed")
-    run_peer "$folder"; lt+=("$elapsed")
+    local -A round=()
+    for ((k = 0; k < 3; k++)); do
+      local p=${order[(i + k) % 3]}
+      run_one "$p" "$folder"
+      round[$p]=$elapsed; times[$p]+="$elapsed "
+      ((peak > peaks[$p])) && peaks[$p]=$peak
+      [ "$p" = floor ] && mv "$folder/alldata.txt" "$data/floor.out"
+    done
+    xcat+=("$(ratio "${round[pack]}" "${round[cat]}")")
+    xfloor+=("$(ratio "${round[pack]}" "${round[floor]}")")
   done
-  cmp -s "$folder/alldata.txt" "$data/peer.out" || { echo "$name: kolvane-pack and perl disagree" >&2; exit 1; }
-  report "$name" "$target" "${pt[*]}" "${ct[*]}" "${lt[*]}" "$max_peak"
-  rm -rf "$folder" "$data/cat.out" "$data/peer.out"
+  # The timed pack is a correct one: the same bytes as the floor, and as the peer
+  # where the set is small enough for it.
+  run_one pack "$folder"
+  cmp -s "$folder/alldata.txt" "$data/floor.out" || { echo "$name: kolvane-pack and kolvane_floor disagree" >&2; exit 1; }
+  if (( $(stat -c %s "$data/floor.out") <= 512 * 1024 * 1024 )); then
+    (cd "$folder" && perl -e "$peer" -- "${files[@]}" >"$data/peer.out")
+    cmp -s "$folder/alldata.txt" "$data/peer.out" || { echo "$name: kolvane-pack and the perl peer disagree" >&2; exit 1; }
+  fi
+  local verdict=ok; ((peaks[pack] > limit_kib)) && verdict=MISSED
+  printf '%-36s %8s %8s %8s %6sx %6sx %5s MiB %5s MiB %5s MiB %8s\n' "$name" \
+    "$(seconds "$(median ${times[pack]})")" "$(seconds "$(median ${times[cat]})")" \
+    "$(seconds "$(median ${times[floor]})")" "$(median "${xcat[@]}")" "$(median "${xfloor[@]}")" \
+    "$(mib "${peaks[pack]}")" "$(mib "${peaks[floor]}")" "$(mib "$limit_kib")" "$verdict"
+  rm -rf "$folder" "$data/cat.out" "$data/floor.out" "$data/peer.out"
+}
+
+# Makes a set only when /dev/shm (or /tmp) and memory have room for it: the inputs,
+# two outputs (the floor's is kept to check the pack's against) and the pack's buffer.
+room_for() {
+  local name=$1 input_mib=$2 output_mib=$3
+  local need=$((input_mib + 2 * output_mib)) free; free=$(free_mib)
+  if ((free < need)); then
+    echo "$name: skipped, $need MiB needed in $(dirname "$data"), $free MiB free" >&2; return 1
+  fi
+  if (($(avail_mib) < need + output_mib)); then
+    echo "$name: skipped, $((need + output_mib)) MiB of memory needed, $(avail_mib) MiB available" >&2; return 1
+  fi
 }
 
 gen=$root/bench/make_data.py
+piece=$((32 / shrink)); ((piece >= 1)) || piece=1 # MiB per file of the large sets
 
-mkdir "$data/crlf"
-python3 "$gen" crlf "$data/crlf/f00.txt" 32
-for n in $(seq -w 1 15); do cp "$data/crlf/f00.txt" "$data/crlf/f$n.txt"; done
-time_case "16 x 32 MiB, CR LF" 2.0 "$data/crlf"
-
-mkdir "$data/mixed"
-python3 "$gen" mixed "$data/mixed/f0.txt" 32
-for n in $(seq 1 7); do cp "$data/mixed/f0.txt" "$data/mixed/f$n.txt"; done
-time_case "8 x 32 MiB, lone CR / CR LF / LF" 2.0 "$data/mixed"
-
-python3 "$gen" small "$data/small" 20000
-time_case "20,000 x ~2 KiB, CR LF" 1.6 "$data/small"
-
-# One 1 GiB file: peak memory, held against its size + 128 MiB.
-mkdir "$data/big"
-python3 "$gen" crlf "$data/block" 32
-for _ in $(seq 32); do cat "$data/block"; done >"$data/big/big.txt"
-rm -f "$data/block"
-size_kib=$(( $(stat -c %s "$data/big/big.txt") / 1024 ))
-files=(big.txt)
-run_cat "$data/big"; rm -f "$data/cat.out" # warm-up, as above
-pt=(); ct=(); pack_peak=0; cat_peak=0
-for ((i = 0; i < 3; i++)); do
-  run_pack "$data/big"; pt+=("$elapsed"); ((peak > pack_peak)) && pack_peak=$peak
-  rm -f "$data/big/alldata.txt"
-  run_cat "$data/big"; ct+=("$elapsed"); ((peak > cat_peak)) && cat_peak=$peak
-  rm -f "$data/cat.out"
+for set in $sets; do
+  case $set in
+  crlf)
+    room_for "$set" $((16 * piece)) $((16 * piece)) || continue
+    mkdir "$data/crlf"
+    python3 "$gen" crlf "$data/crlf/f00.txt" "$piece"
+    for n in $(seq -w 1 15); do cp "$data/crlf/f00.txt" "$data/crlf/f$n.txt"; done
+    time_set "16 x $piece MiB, CR LF" "$data/crlf" $(((piece + 32) * 1024)) ;;
+  mixed)
+    room_for "$set" $((8 * piece)) $((12 * piece)) || continue
+    mkdir "$data/mixed"
+    python3 "$gen" mixed "$data/mixed/f0.txt" "$piece"
+    for n in $(seq 1 7); do cp "$data/mixed/f0.txt" "$data/mixed/f$n.txt"; done
+    limit=$(( $(stat -c %s "$data/mixed/f0.txt") * 4 / 3 / 1024 + 32 * 1024 ))
+    time_set "8 x $piece MiB, lone CR / CR LF / LF" "$data/mixed" "$limit" ;;
+  small)
+    count=$((20000 / shrink))
+    room_for "$set" 80 80 || continue
+    python3 "$gen" small "$data/small" "$count"
+    time_set "$count x ~2 KiB, CR LF" "$data/small" $((32 * 1024 + 8)) ;;
+  acr)
+    size=$((256 / shrink))
+    room_for "$set" "$size" $((size * 3 / 2)) || continue
+    mkdir "$data/acr"
+    python3 "$gen" acr "$data/acr/a.txt" "$size"
+    time_set "$size MiB of \"a\" CR lines" "$data/acr" $(((size * 3 / 2 + 32) * 1024)) ;;
+  big1 | big2)
+    size=$(( (${set#big} * 1024) / shrink ))
+    room_for "$set" "$size" "$size" || continue
+    mkdir "$data/$set"
+    python3 "$gen" crlf "$data/block" "$piece"
+    for _ in $(seq $((size / piece))); do cat "$data/block"; done >"$data/$set/big.txt"
+    rm -f "$data/block"
+    time_set "one $size MiB file, CR LF" "$data/$set" $(((size + 32) * 1024)) ;;
+  *)
+    echo "unknown set $set (sets: crlf mixed small acr big1 big2)" >&2; exit 2 ;;
+  esac
 done
-pack_time=$(median "${pt[@]}"); cat_time=$(median "${ct[@]}")
-limit_kib=$((size_kib + 128 * 1024))
-verdict=ok; ((pack_peak > limit_kib)) && verdict=MISSED
-echo
-printf 'one 1 GiB file: kolvane-pack peak %s MiB (limit %s MiB) %s; cat peak %s MiB; median of 3: %s s vs cat %s s\n' \
-  "$(mib "$pack_peak")" "$(mib "$limit_kib")" "$verdict" "$(mib "$cat_peak")" \
-  "$(seconds "$pack_time")" "$(seconds "$cat_time")"
-echo "($(nproc) CPUs, $(free -g | awk '/^Mem:/ {print $2}') GiB RAM, data in $(dirname "$data"), median of $runs)"
+
+echo "($build_type build, $(nproc) CPUs, $(free -g | awk '/^Mem:/ {print $2}') GiB RAM, data in $(dirname "$data"), median of $runs)"
+
+if [ "${WINDOW:-0}" = 1 ]; then
+  echo
+  "$build/kolvane_window_bench" $((100000 / shrink)) $((300000 / shrink))
+fi

@@ -13,9 +13,23 @@ namespace kolvane {
 //
 // Applied chunk by chunk as the text is read, each chunk rewritten in place at the
 // tail of the text while it is still in cache: growing a chunk moves only its own
-// bytes. Text with CR LF line ends only is scanned, never written.
+// bytes, in one backward pass. Text with CR LF line ends only is scanned, never
+// written.
 class LineEnds {
 public:
+    // How lone CRs are looked for. Every scan gives the same bytes; the widest one
+    // this build and this CPU can run is chosen when none is named (naming one is
+    // for tests and measurements).
+    enum class Scan { Scalar, Sse2, Avx2 };
+
+    LineEnds();
+    // Uses scan when available(scan), else the chosen one.
+    explicit LineEnds(Scan scan);
+
+    static bool available(Scan scan);
+    // The scan a LineEnds made without one uses.
+    static Scan chosen();
+
     // Rewrites text[chunkStart, text.size()), the text's next chunk, in place; the
     // chunks of one text come here in order, each appended just before, the first at
     // 0. Grows the chunk to at most twice its size: with that much spare capacity
@@ -23,14 +37,30 @@ public:
     // for the next chunk, or finish(), to tell whether it is lone.
     // False when memory for the growth runs out; the text is then unusable.
     bool normaliseChunk(std::string& text, std::size_t chunkStart);
+    // The same on memory the caller owns: rewrites chunk[0, size) in place and
+    // returns its new size, at most 2 * size; chunk must have room for 2 * size bytes.
+    std::size_t normaliseChunk(char* chunk, std::size_t size);
+
     // Ends the text: settles a CR left waiting and adds the last line's CR LF when it
     // has none. Grows the text by at most two bytes. Ready for a new text afterwards.
     bool finish(std::string& text);
+    // The same on text[0, size) with room for size + 2 bytes; returns the new size.
+    std::size_t finish(char* text, std::size_t size);
 
     // Rewrites text whole in one go.
     static bool normaliseText(std::string& text);
 
 private:
+    // What a chunk's rewrite needs: its lone CRs, and whether the CR that ended the
+    // previous chunk turned out lone (its LF goes in front of this chunk).
+    struct Growth {
+        std::size_t loneCrs = 0;
+        bool settlesCr = false;
+    };
+    Growth measure(const char* chunk, std::size_t size);
+    void grow(char* chunk, std::size_t size, Growth growth) const;
+
+    Scan scan_;
     bool pendingCr_ = false; // the text so far ends with a CR whose successor is unseen
 };
 

@@ -180,8 +180,8 @@ int main(int argc, char* argv[])
             std::printf("folder: %s (median of %d runs)\n", root.c_str(), kRuns);
             std::printf("pack of %d files from the window: %.3f s\n", files, windowPack);
             std::printf("pack of %d files by kolvane-pack:  %.3f s\n", files, cliPack);
-            std::printf("window / kolvane-pack:             %.2f (target <= 2)\n", windowPack / cliPack);
-            std::printf("refresh listing %d files:        %.3f s (target < 0.3)\n", listed, refreshTime);
+            std::printf("window / kolvane-pack:             %.2f (target <= 1.15)\n", windowPack / cliPack);
+            std::printf("refresh listing %d files:        %.3f s (target <= 0.3 at 300,000)\n", listed, refreshTime);
         }
     } else {
         status = 1;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -73,12 +75,34 @@ TEST(LineEnds, TableOfCases)
     }
 }
 
+// The two forms of the same rewrite: on a std::string, and on memory the caller owns.
+enum class Form { String, Memory };
+
 // Feeds text to a normaliser in runs ending at the given cuts (ascending, each
 // inside the text), as a reader would, and checks each run's growth stays within
-// what the reader reserves for it.
-std::string normaliseInRuns(const std::string& text, const std::vector<std::size_t>& cuts)
+// what the reader reserves for it. In memory the buffer holds exactly that reserve,
+// so a write past it is caught by the sanitizer build.
+std::string normaliseInRuns(const std::string& text, const std::vector<std::size_t>& cuts,
+                            LineEnds::Scan scan = LineEnds::chosen(), Form form = Form::String)
 {
-    LineEnds lineEnds;
+    LineEnds lineEnds(scan);
+    if (form == Form::Memory) {
+        const std::size_t room = 2 * text.size() + 2;
+        const auto buffer = std::make_unique<char[]>(room);
+        std::size_t used = 0;
+        std::size_t at = 0;
+        for (std::size_t i = 0; i <= cuts.size(); ++i) {
+            const std::size_t end = i < cuts.size() ? cuts[i] : text.size();
+            std::memcpy(buffer.get() + used, text.data() + at, end - at);
+            const std::size_t grown = lineEnds.normaliseChunk(buffer.get() + used, end - at);
+            EXPECT_LE(grown, 2 * (end - at)) << "run " << at << ".." << end;
+            used += grown;
+            at = end;
+        }
+        used = lineEnds.finish(buffer.get(), used);
+        EXPECT_LE(used, room);
+        return std::string(buffer.get(), used);
+    }
     std::string out;
     std::size_t at = 0;
     for (std::size_t i = 0; i <= cuts.size(); ++i) {
@@ -94,9 +118,42 @@ std::string normaliseInRuns(const std::string& text, const std::vector<std::size
     return out;
 }
 
+// Each scan the run-time choice can take, each test skipped where this build or CPU
+// cannot run that scan.
+class LineEndsScan : public testing::TestWithParam<LineEnds::Scan> {
+protected:
+    void SetUp() override
+    {
+        if (!LineEnds::available(GetParam()))
+            GTEST_SKIP() << "this scan cannot run on this build or CPU";
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryScan, LineEndsScan,
+                         testing::Values(LineEnds::Scan::Scalar, LineEnds::Scan::Sse2, LineEnds::Scan::Avx2),
+                         [](const testing::TestParamInfo<LineEnds::Scan>& info) {
+                             switch (info.param) {
+                             case LineEnds::Scan::Scalar:
+                                 return "Scalar";
+                             case LineEnds::Scan::Sse2:
+                                 return "Sse2";
+                             case LineEnds::Scan::Avx2:
+                                 return "Avx2";
+                             }
+                             return "Unknown";
+                         });
+
+TEST_P(LineEndsScan, TableOfCasesInBothForms)
+{
+    for (const LineCase& c : lineCases()) {
+        EXPECT_EQ(normaliseInRuns(c.input, {}, GetParam(), Form::String), c.expected) << c.name;
+        EXPECT_EQ(normaliseInRuns(c.input, {}, GetParam(), Form::Memory), c.expected) << c.name;
+    }
+}
+
 // Every text of up to seven bytes of CR, LF and one other byte, cut into runs in
 // every way: a CR ends a run with an LF, another byte, a CR or the end after it.
-TEST(LineEnds, AgreesWithLineReaderOnEveryShortTextAndEverySplit)
+TEST_P(LineEndsScan, AgreesWithLineReaderOnEveryShortTextAndEverySplit)
 {
     const std::string alphabet = "\r\na";
     for (std::size_t length = 0; length <= 7; ++length) {
@@ -115,7 +172,8 @@ TEST(LineEnds, AgreesWithLineReaderOnEveryShortTextAndEverySplit)
                     if (split & (std::size_t{1} << (i - 1)))
                         cuts.push_back(i);
                 }
-                ASSERT_EQ(normaliseInRuns(text, cuts), expected) << testing::PrintToString(text) << " split " << split;
+                ASSERT_EQ(normaliseInRuns(text, cuts, GetParam()), expected)
+                    << testing::PrintToString(text) << " split " << split;
             }
         }
     }
@@ -123,7 +181,7 @@ TEST(LineEnds, AgreesWithLineReaderOnEveryShortTextAndEverySplit)
 
 // Random texts dense in CR and LF, fed in random runs (and whole), against the line
 // reader: covers long runs of either kind and the block steps of the in-place growth.
-TEST(LineEnds, AgreesWithLineReaderOnRandomTextsAndRuns)
+TEST_P(LineEndsScan, AgreesWithLineReaderOnRandomTextsAndRuns)
 {
     std::mt19937 random(20240601);
     const std::string alphabet = "\r\n\r\nab\0\x83"s;
@@ -143,11 +201,84 @@ TEST(LineEnds, AgreesWithLineReaderOnRandomTextsAndRuns)
         std::vector<std::size_t> cuts;
         for (std::size_t at = 1 + random() % maxRun; at < text.size(); at += 1 + random() % maxRun)
             cuts.push_back(at);
-        ASSERT_EQ(normaliseInRuns(text, cuts), expected) << "round " << round << ", length " << length;
+        const Form form = round % 2 == 0 ? Form::String : Form::Memory;
+        ASSERT_EQ(normaliseInRuns(text, cuts, GetParam(), form), expected)
+            << "round " << round << ", length " << length;
+        ASSERT_EQ(normaliseInRuns(text, {}, GetParam(), form), expected) << "round " << round << " whole";
+    }
+}
 
-        std::string whole = text;
-        ASSERT_TRUE(LineEnds::normaliseText(whole));
-        ASSERT_EQ(whole, expected) << "round " << round << " whole";
+// Texts whose lengths sit at and around every width the scans step by (8, 16 and
+// 32 bytes, and their multiples up to 256), on backgrounds with no CR, with lone CRs
+// only, with CR LF only and with both; one disturbance (a lone CR, a CR LF, a lone
+// LF) is put at every position in turn, and the text is fed whole, and cut just
+// before, just after and one byte after it, so that a CR ends a chunk at every
+// position and CR LF straddles every chunk end.
+TEST_P(LineEndsScan, AgreesWithLineReaderAtEveryVectorWidthBoundary)
+{
+    struct Background {
+        const char* name;
+        std::string period;
+    };
+    const std::vector<Background> backgrounds = {
+        {"no CR", "x"},
+        {"a CR", "a\r"},
+        {"CR only", "\r"},
+        {"CR LF", "\r\n"},
+        {"CR LF and lone CR", "ab\r\ncd\r"},
+    };
+    const std::vector<std::string> disturbances = {"\r", "\r\n", "\n"};
+    std::vector<std::size_t> lengths;
+    for (std::size_t width = 8; width <= 256; width *= 2) {
+        lengths.push_back(width - 1);
+        lengths.push_back(width);
+        lengths.push_back(width + 1);
+    }
+    for (const Background& background : backgrounds) {
+        for (const std::size_t length : lengths) {
+            std::string base;
+            while (base.size() < length)
+                base += background.period;
+            base.resize(length);
+            for (const std::string& disturbance : disturbances) {
+                for (std::size_t at = 0; at + disturbance.size() <= length; ++at) {
+                    std::string text = base;
+                    text.replace(at, disturbance.size(), disturbance);
+                    const std::string expected = readLineByLine(text);
+                    for (const std::size_t cut : {std::size_t{0}, at, at + 1, at + 2}) {
+                        std::vector<std::size_t> cuts;
+                        if (cut > 0 && cut < length)
+                            cuts.push_back(cut);
+                        ASSERT_EQ(normaliseInRuns(text, cuts, GetParam()), expected)
+                            << background.name << ", length " << length << ", " << testing::PrintToString(disturbance)
+                            << " at " << at << ", cut at " << cut;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// Runs of every length from 0 to 70 bytes between lone CRs, enough of them that the
+// rewrite moves most runs in whole 16-byte pieces and the last ones byte-exact, fed
+// whole and in chunks whose ends fall at the vector widths.
+TEST_P(LineEndsScan, MovesEveryRunLengthBetweenLoneCrs)
+{
+    for (std::size_t run = 0; run <= 70; ++run) {
+        std::string text;
+        for (int line = 0; line < 40; ++line) {
+            for (std::size_t k = 0; k < run; ++k)
+                text.push_back(static_cast<char>('a' + (line + k) % 26));
+            text.push_back('\r');
+        }
+        const std::string expected = readLineByLine(text);
+        for (const std::size_t step : {std::size_t{0}, std::size_t{16}, std::size_t{32}, std::size_t{33}, std::size_t{64}}) {
+            std::vector<std::size_t> cuts;
+            for (std::size_t at = step; step > 0 && at < text.size(); at += step)
+                cuts.push_back(at);
+            for (const Form form : {Form::String, Form::Memory})
+                ASSERT_EQ(normaliseInRuns(text, cuts, GetParam(), form), expected) << "run " << run << ", step " << step;
+        }
     }
 }
 
