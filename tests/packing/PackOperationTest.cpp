@@ -242,6 +242,13 @@ TEST_F(PackOperationTest, InputGoneOrNoLongerAFileAfterTheRefresh)
              std::filesystem::create_directory(p);
          },
          "フォルダです"},
+        // Even a link of the same owner: a name that was a plain file at the refresh is read as one.
+        {"a link",
+         [](const std::string& p) {
+             std::filesystem::rename(p, p + ".moved");
+             std::filesystem::create_symlink(p + ".moved", p);
+         },
+         "リンクをたどれません"},
     };
     for (const bool existing : {true, false}) {
         for (const Case& c : cases) {
