@@ -13,13 +13,11 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
-// What the pack needs to tell whether anyone but itself touched a file: which
-// file, how long it is and when its data last changed (in nanoseconds since the
-// platform's epoch, as fine as the file system keeps it).
+// What the pack needs to tell whether anyone but itself appended to a file or
+// cut it: which file, and how long it is.
 struct FileState {
     FileIdentity identity;
     std::uint64_t size = 0;
-    std::int64_t modified = 0;
 
     friend bool operator==(const FileState&, const FileState&) = default;
 };

@@ -23,10 +23,10 @@ public:
 
     // Opens path for appending, writes all of data at its end, and closes it. It
     // must still be exactly expected: another identity fails with Replaced,
-    // another size or time with ChangedByOther, and nothing is written. after is
-    // the file as the write left it, also when the write failed part way (still
-    // ending with this call's bytes); when another writer's bytes are there too,
-    // it fails with ChangedByOther and after stays expected. Never creates the file.
+    // another size with ChangedByOther, and nothing is written. after is the file
+    // as this call's bytes leave it, also when the write failed part way; bytes
+    // another writer put in at the same moment make the file longer than after
+    // says, which the next append or a truncate then refuses. Never creates the file.
     static FileResult append(const std::string& path, std::string_view data, const FileState& expected,
                              FileState& after);
 
@@ -34,7 +34,7 @@ public:
     static FileResult state(const std::string& path, FileState& state);
 
     // Cuts path to size and makes that durable, only when it is still the file
-    // expected.identity and, when exact, still of expected's size and time
+    // expected.identity and, when exact, still of expected's size
     // (ChangedByOther otherwise). Without exact, it must be at least size long.
     static FileResult truncate(const std::string& path, const FileState& expected, bool exact,
                                std::uint64_t size);

@@ -14,7 +14,6 @@ FileState FileStatus::stateOf(const struct stat& info)
     state.identity.volume = static_cast<std::uint64_t>(info.st_dev);
     state.identity.file = static_cast<std::uint64_t>(info.st_ino);
     state.size = static_cast<std::uint64_t>(info.st_size);
-    state.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
     return state;
 }
 

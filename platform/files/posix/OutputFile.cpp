@@ -61,7 +61,7 @@ FileResult matches(const FileState& now, const FileState& expected, bool exact, 
 {
     if (now.identity != expected.identity)
         return FileResult::failure(FileError::Replaced);
-    if (exact ? (now.size != expected.size || now.modified != expected.modified) : now.size < size)
+    if (exact ? now.size != expected.size : now.size < size)
         return FileResult::failure(FileError::ChangedByOther);
     return FileResult::success();
 }
@@ -107,15 +107,11 @@ FileResult OutputFile::append(const std::string& path, std::string_view data, co
         return same;
     std::size_t written = 0;
     FileResult wrote = writeAll(fd.get(), data, written);
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return FileResult::failure(errno);
-    const FileState now = FileStatus::stateOf(info);
-    // Anything but our own bytes at the end means another writer got in.
-    if (now.size != before.size + written)
-        return FileResult::failure(FileError::ChangedByOther);
-    // Also after a write cut short: the caller must know where its bytes end.
-    after = now;
+    // Where this call's bytes end, also after a write cut short. Bytes another
+    // writer slipped in before them show as a size that differs from this at
+    // the next append or at restore, which is where they are caught.
+    after = before;
+    after.size += written;
     if (!wrote.ok)
         return wrote;
     if (!fd.close())
