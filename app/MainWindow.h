@@ -57,6 +57,7 @@ public:
     void processPendingEvents() override;
     bool cancelRequested() const override;
     void showMessage(const std::string& text) override;
+    std::string displayName(const std::string& name) const override;
 
     void reject() override;
 

@@ -4,6 +4,7 @@
 #include "platform/shell/ShellFactory.h"
 #include "platform/toolkit/FontSubstitutes.h"
 #include "platform/toolkit/HighDpi.h"
+#include "platform/toolkit/StopSignalNotifier.h"
 
 #include <QApplication>
 
@@ -21,6 +22,14 @@ int main(int argc, char* argv[])
 
     const std::unique_ptr<kolvane::Shell> shell = kolvane::makePlatformShell();
     kolvane::MainWindow window(*shell, [&shell] { shell->cancelOpenBrowser(); });
+    // A logout, a closed terminal or a kill closes the window as the close box
+    // does: a pack under way stops and puts its output back first.
+    kolvane::StopSignalNotifier stopSignals;
+    QObject::connect(&stopSignals, &kolvane::StopSignalNotifier::stopRequested, &window, &QWidget::close);
+    if (!stopSignals.install())
+        qWarning("kolvane: cannot catch the stop signals");
     window.show();
-    return app.exec();
+    const int status = app.exec();
+    const int signal = kolvane::StopSignalNotifier::received();
+    return signal != 0 ? 128 + signal : status;
 }

@@ -17,6 +17,8 @@ CliRequest CliArguments::parse(const std::vector<std::string>& arguments)
                 optionsEnded = true;
             else if (argument == "--list")
                 list = true;
+            else if (argument == "-z" || argument == "--null")
+                request.nulEnded = true;
             else if (argument == "--help" || argument == "-h")
                 help = true;
             else if (argument == "--version")
@@ -39,6 +41,10 @@ CliRequest CliArguments::parse(const std::vector<std::string>& arguments)
         request.mode = CliRequest::Mode::Version;
         return request;
     }
+    if (request.nulEnded && !list) {
+        request.error = "-z needs --list";
+        return request;
+    }
     if (operands.empty()) {
         request.error = "missing FOLDER";
         return request;
@@ -56,19 +62,23 @@ CliRequest CliArguments::parse(const std::vector<std::string>& arguments)
 
 const char* CliArguments::usage()
 {
-    return "Usage: kolvane-pack [--list] [--] FOLDER [EXTENSION]\n"
+    return "Usage: kolvane-pack [--list [-z]] [--] FOLDER [EXTENSION]\n"
            "Appends every file of FOLDER matching *.EXTENSION (default txt), in name order,\n"
            "to FOLDER/alldata.EXTENSION, with line ends made CR LF. FOLDER \"/\" alone means\n"
            "no folder and is refused, as in the window.\n"
            "\n"
            "  --list     print the files that would be packed, in pack order; pack nothing\n"
+           "             (on a terminal, control characters in names are shown escaped)\n"
+           "  -z, --null with --list: end each name with NUL instead of a new line, as it is\n"
            "  --help     print this help and exit\n"
            "  --version  print the version and exit\n"
            "\n"
-           "Exit status: 0 packed (or listed); 1 refused (no folder, no or bad extension,\n"
-           "no matching file); 2 wrong usage; 3 a file or the folder could not be read or\n"
-           "written (the output is left as it was); 130 or 143 stopped by SIGINT or SIGTERM\n"
-           "(the output is left as it was).\n";
+           "Exit status: 0 packed (or listed); 1 refused, nothing written (no folder, no or\n"
+           "bad extension, no matching file, a pack of that output already running);\n"
+           "2 wrong usage; 3 failed, the output left exactly as it was; 4 failed, and an\n"
+           "output could not be put back (the message names it); 128 + the signal's number\n"
+           "(130 SIGINT, 143 SIGTERM, 129 SIGHUP, 131 SIGQUIT, 141 SIGPIPE) stopped by a\n"
+           "signal, the output put back (4 if it could not be).\n";
 }
 
 } // namespace kolvane

@@ -11,10 +11,11 @@ struct CliRequest {
     Mode mode = Mode::WrongUsage;
     std::string folder;           // as given, without the closing separator added
     std::string extension = "txt";
+    bool nulEnded = false;        // --list -z: names ended by NUL, as they are
     std::string error;            // why the usage is wrong (WrongUsage only)
 };
 
-// Parses kolvane-pack [--list] FOLDER [EXTENSION]. Options may stand anywhere
+// Parses kolvane-pack [--list [-z]] FOLDER [EXTENSION]. Options may stand anywhere
 // before "--"; after it every argument is an operand. "-" alone is an operand.
 class CliArguments {
 public:

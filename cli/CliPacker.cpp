@@ -1,8 +1,10 @@
 #include "cli/CliPacker.h"
 
 #include "cli/CancelSignal.h"
+#include "cli/CliMessage.h"
 #include "cli/CliWindow.h"
 #include "cli/ProgressLine.h"
+#include "cli/TerminalText.h"
 #include "packing/ExtensionText.h"
 #include "packing/FolderText.h"
 #include "packing/PackMessages.h"
@@ -10,6 +12,7 @@
 #include "packing/RefreshCommand.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -23,12 +26,6 @@ namespace kolvane {
 
 namespace {
 
-void printLine(std::FILE* stream, std::string_view text)
-{
-    std::fwrite(text.data(), 1, text.size(), stream);
-    std::fputc('\n', stream);
-}
-
 int exitStatus(PackOutcome outcome)
 {
     switch (outcome) {
@@ -38,37 +35,47 @@ int exitStatus(PackOutcome outcome)
     case PackOutcome::NoExtension:
     case PackOutcome::BadExtension:
     case PackOutcome::NoMatch:
+    case PackOutcome::Busy:
         return CliPacker::kRefused;
     case PackOutcome::FolderUnreadable:
     case PackOutcome::ReadFailed:
     case PackOutcome::WriteFailed:
         return CliPacker::kFailed;
+    case PackOutcome::NotRestored:
+        return CliPacker::kNotRestored;
     case PackOutcome::Cancelled:
         return 128 + CancelSignal::received();
     }
     return CliPacker::kFailed;
 }
 
+bool installSignals(std::FILE* err)
+{
+    if (CancelSignal::install())
+        return true;
+    std::fprintf(err, "%sシグナルを受け取れません: %s\n", CliMessage::kPrefix.data(), std::strerror(errno));
+    return false;
+}
+
 int pack(const std::string& folderText, const std::string& extension, std::FILE* out, std::FILE* err)
 {
-    if (!CancelSignal::install()) {
-        std::fprintf(err, "kolvane-pack: cannot catch SIGINT and SIGTERM: %s\n", std::strerror(errno));
+    if (!installSignals(err))
         return CliPacker::kFailed;
-    }
     ProgressLine progress(err, isatty(fileno(err)) == 1);
-    CliWindow window(folderText, extension, progress);
+    CliWindow window(folderText, extension, progress, err);
     // FOLDER counts as a chosen folder, except the placeholder that means "none".
     window.packState().intFolderSet = FolderText::isPlaceholder(folderText) ? 0 : 1;
 
     const PackOutcome outcome = PackOperation::run(window);
     progress.finish();
     for (const std::string& message : window.messages())
-        printLine(outcome == PackOutcome::Done ? out : err, message);
+        CliMessage::print(outcome == PackOutcome::Done ? out : err, message, outcome != PackOutcome::Done);
     return exitStatus(outcome);
 }
 
-int list(const std::string& folderText, const std::string& extension, std::FILE* out, std::FILE* err)
+int list(const CliRequest& request, const std::string& folderText, std::FILE* out, std::FILE* err)
 {
+    const std::string& extension = request.extension;
     // Refused as the pack would refuse them, so that the list is what a pack takes.
     std::string_view refusal;
     if (FolderText::isPlaceholder(folderText))
@@ -78,19 +85,32 @@ int list(const std::string& folderText, const std::string& extension, std::FILE*
     else if (ExtensionText::hasForbiddenCharacter(extension))
         refusal = PackMessages::kBadExtension;
     if (!refusal.empty()) {
-        printLine(err, refusal);
+        CliMessage::print(err, refusal, true);
         return CliPacker::kRefused;
     }
+    if (!installSignals(err))
+        return CliPacker::kFailed;
     ProgressLine noProgress(err, false);
-    CliWindow window(folderText, extension, noProgress);
+    CliWindow window(folderText, extension, noProgress, err);
     window.packState().intFolderSet = 1;
     const ListRefresh listed = RefreshCommand::refresh(window);
     if (!listed.ok) {
-        printLine(err, PackMessages::folderUnreadable(folderText, listed.reason));
+        CliMessage::print(err, PackMessages::folderUnreadable(window.displayName(folderText), listed.failure), true);
         return CliPacker::kFailed;
     }
-    for (const std::string& name : window.packState().fileList.names())
-        printLine(out, name);
+    // Scripts take the names as they are, ended by NUL; a terminal sees them escaped.
+    const bool terminal = !request.nulEnded && isatty(fileno(out)) == 1;
+    for (const std::string& name : window.packState().fileList.names()) {
+        if (request.nulEnded) {
+            std::fwrite(name.data(), 1, name.size() + 1, out);
+        } else {
+            const std::string shown = terminal ? TerminalText::escaped(name) : name;
+            std::fwrite(shown.data(), 1, shown.size(), out);
+            std::fputc('\n', out);
+        }
+        if (CancelSignal::received() != 0)
+            break;
+    }
     return CliPacker::kDone;
 }
 
@@ -106,15 +126,34 @@ int CliPacker::run(const CliRequest& request, std::FILE* out, std::FILE* err)
         std::fputs("kolvane-pack " KOLVANE_VERSION "\n", out);
         return kDone;
     case CliRequest::Mode::WrongUsage:
-        std::fprintf(err, "kolvane-pack: %s\n", request.error.c_str());
+        std::fprintf(err, "%s%s\n", CliMessage::kPrefix.data(), TerminalText::escaped(request.error).c_str());
         std::fputs(CliArguments::usage(), err);
         return kWrongUsage;
     case CliRequest::Mode::List:
-        return list(FolderText::withClosingSeparator(request.folder), request.extension, out, err);
+        return list(request, FolderText::withClosingSeparator(request.folder), out, err);
     case CliRequest::Mode::Pack:
         return pack(FolderText::withClosingSeparator(request.folder), request.extension, out, err);
     }
     return kWrongUsage;
+}
+
+int CliPacker::finishOutput(int status, CliRequest::Mode mode, std::FILE* out, std::FILE* err)
+{
+    errno = 0;
+    if (std::fflush(out) == 0 && !std::ferror(out))
+        return status;
+    const int error = errno;
+    if (mode == CliRequest::Mode::Pack && status == kDone) {
+        // The output did change: the status must say so, whatever became of the report.
+        std::fprintf(err, "%s報告を書き出せません（パックは完了しています）: %s\n", CliMessage::kPrefix.data(),
+                     error != 0 ? std::strerror(error) : "write error");
+        return status;
+    }
+    if (error == EPIPE && CancelSignal::received() == SIGPIPE)
+        return 128 + SIGPIPE; // the reader went away: stopped, nothing written
+    std::fprintf(err, "%s標準出力に書き出せません: %s\n", CliMessage::kPrefix.data(),
+                 error != 0 ? std::strerror(error) : "write error");
+    return status == kDone ? kFailed : status;
 }
 
 } // namespace kolvane

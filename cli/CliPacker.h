@@ -10,13 +10,18 @@ namespace kolvane {
 class CliPacker {
 public:
     static constexpr int kDone = 0;
-    static constexpr int kRefused = 1;     // no folder, no or bad extension, no matching file
     static constexpr int kWrongUsage = 2;
-    static constexpr int kFailed = 3;      // a read, write or folder failure; output restored
+    static constexpr int kRefused = 1;     // nothing written: refused, or a pack of the output is running
+    static constexpr int kFailed = 3;      // a read, write or folder failure; output left exactly as it was
+    static constexpr int kNotRestored = 4; // failed or stopped, and an output could not be put back
 
-    // The outcome message goes to out on success and to err otherwise; a pack
-    // stopped by SIGINT or SIGTERM returns 128 + the signal's number.
+    // The outcome message goes to out on success and to err otherwise (each line
+    // prefixed there); a pack stopped by a signal returns 128 + its number.
     static int run(const CliRequest& request, std::FILE* out, std::FILE* err);
+    // Flushes out and returns the final status: a report that could not be
+    // printed after a pack that changed the output is told on err, and the
+    // status stays; otherwise it is a failure.
+    static int finishOutput(int status, CliRequest::Mode mode, std::FILE* out, std::FILE* err);
 };
 
 } // namespace kolvane

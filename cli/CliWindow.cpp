@@ -1,12 +1,27 @@
 #include "cli/CliWindow.h"
 
 #include "cli/CancelSignal.h"
+#include "cli/CliMessage.h"
+#include "cli/TerminalText.h"
 
 namespace kolvane {
 
-CliWindow::CliWindow(std::string folderText, std::string extensionText, ProgressLine& progress)
-    : folderText_(std::move(folderText)), extensionText_(std::move(extensionText)), progress_(progress)
+CliWindow::CliWindow(std::string folderText, std::string extensionText, ProgressLine& progress,
+                     std::FILE* notices)
+    : folderText_(std::move(folderText)), extensionText_(std::move(extensionText)), progress_(progress),
+      notices_(notices)
 {
+}
+
+void CliWindow::showNotice(const std::string& text)
+{
+    progress_.finish();
+    CliMessage::print(notices_, text, true);
+}
+
+std::string CliWindow::displayName(const std::string& name) const
+{
+    return TerminalText::escaped(name);
 }
 
 void CliWindow::selectFileListEntry(std::size_t index)

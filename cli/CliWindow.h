@@ -3,6 +3,7 @@
 #include "cli/ProgressLine.h"
 #include "packing/PackWindow.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,13 @@ namespace kolvane {
 
 // The window the command-line packer drives the pack and the refresh through:
 // fixed folder and extension texts, no event loop, a stop request from a signal,
-// and messages kept for the caller to print after the run.
+// names shown escaped (messages are read on terminals and in logs alike),
+// notices printed to standard error as they come, and messages kept for the
+// caller to print after the run.
 class CliWindow : public PackWindow {
 public:
     // folderText already carries its closing separator.
-    CliWindow(std::string folderText, std::string extensionText, ProgressLine& progress);
+    CliWindow(std::string folderText, std::string extensionText, ProgressLine& progress, std::FILE* notices);
 
     std::string folderText() const override { return folderText_; }
     void setFolderText(const std::string& text) override { folderText_ = text; }
@@ -30,6 +33,8 @@ public:
     void processPendingEvents() override {}
     bool cancelRequested() const override;
     void showMessage(const std::string& text) override { messages_.push_back(text); }
+    void showNotice(const std::string& text) override;
+    std::string displayName(const std::string& name) const override;
 
     const std::vector<std::string>& messages() const { return messages_; }
 
@@ -38,6 +43,7 @@ private:
     std::string extensionText_;
     PackState state_;
     ProgressLine& progress_;
+    std::FILE* notices_;
     std::vector<std::string> messages_;
 };
 

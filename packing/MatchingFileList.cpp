@@ -1,5 +1,6 @@
 #include "packing/MatchingFileList.h"
 
+#include "packing/PackJournal.h"
 #include "packing/WildcardPattern.h"
 #include "platform/files/FolderListing.h"
 
@@ -35,8 +36,11 @@ bool comesBefore(const std::string& a, const std::string& b)
 ListRefresh MatchingFileList::refresh(const std::string& folderText, const std::string& extensionText)
 {
     names_.clear();
+    links_.clear();
     if (folderText.empty())
         return {};
+    FolderListing::Extras extras;
+    extras.aside = [](const std::string& name) { return PackJournal::isJournalName(name); };
     const WildcardPattern pattern("*." + extensionText);
     std::vector<std::string> found;
     const FileResult listed = FolderListing::regularFiles(
@@ -44,12 +48,19 @@ ListRefresh MatchingFileList::refresh(const std::string& folderText, const std::
         [&pattern](const std::string& name) {
             return pattern.matches(name);
         },
-        found);
+        found, &extras);
     if (!listed.ok)
-        return {false, listed.reason};
+        return {false, listed, {}};
     std::sort(found.begin(), found.end(), comesBefore);
     names_ = std::move(found);
-    return {};
+    links_ = std::move(extras.links);
+    std::sort(links_.begin(), links_.end());
+    return {true, {}, std::move(extras.asideNames)};
+}
+
+bool MatchingFileList::isLink(const std::string& name) const
+{
+    return !links_.empty() && std::binary_search(links_.begin(), links_.end(), name);
 }
 
 } // namespace kolvane

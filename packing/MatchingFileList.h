@@ -1,15 +1,19 @@
 #pragma once
 
+#include "platform/files/FileResult.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace kolvane {
 
-// Outcome of one refresh: ok, or the system's reason why the folder could not be read.
+// Outcome of one refresh: ok, or why the folder could not be read; and the
+// journals of interrupted packs met in the folder (bare names).
 struct ListRefresh {
     bool ok = true;
-    std::string reason;
+    FileResult failure;
+    std::vector<std::string> journals;
 };
 
 // The names of the regular files of one folder that match "*." + extension,
@@ -24,9 +28,12 @@ public:
     // Bare file name of entry index (0-based; index < count()).
     const std::string& name(std::size_t index) const { return names_[index]; }
     const std::vector<std::string>& names() const { return names_; }
+    // The entry is a symbolic link (to a file of the link's owner).
+    bool isLink(const std::string& name) const;
 
 private:
     std::vector<std::string> names_;
+    std::vector<std::string> links_; // sorted by bytes
 };
 
 } // namespace kolvane

@@ -13,12 +13,49 @@ std::string unchanged(std::string_view extension)
     return text;
 }
 
+std::string_view japanese(FileError error)
+{
+    switch (error) {
+    case FileError::AccessDenied: return "アクセスが拒否されました";
+    case FileError::NotFound: return "ファイルまたはフォルダが見つかりません";
+    case FileError::NoSpace: return "ディスクの空き容量が足りません";
+    case FileError::TooLarge: return "ファイルが大きすぎます";
+    case FileError::ReadOnlyFileSystem: return "読み取り専用のファイルシステムです";
+    case FileError::IsFolder: return "フォルダです";
+    case FileError::TooManyLinks: return "リンクをたどれません";
+    case FileError::NameTooLong: return "名前が長すぎます";
+    case FileError::OutOfMemory: return "メモリが足りません";
+    case FileError::IoError: return "入出力エラーが発生しました";
+    case FileError::BusyOrLocked: return "使用中か、ロックされています";
+    case FileError::NotRegularFile: return "通常のファイルではありません";
+    case FileError::Replaced: return "パック中に別のファイルに置き換えられました";
+    case FileError::ChangedByOther: return "パック中に別のプログラムが変更しました";
+    case FileError::Stopped: return "中止されました";
+    case FileError::None:
+    case FileError::Other: break;
+    }
+    return {};
+}
+
 } // namespace
 
-std::string PackMessages::restoreFailed(std::string_view outputPath, std::string_view reason)
+std::string PackMessages::reason(const FileResult& result)
+{
+    const std::string_view text = japanese(result.error);
+    return text.empty() ? result.reason : std::string(text);
+}
+
+std::string PackMessages::restoreFailed(std::string_view outputPath, const FileResult& result)
 {
     std::string text = "出力ファイルを元に戻せません: ";
-    text.append(outputPath).append("\n").append(reason);
+    text.append(outputPath).append("\n").append(reason(result));
+    return text;
+}
+
+std::string PackMessages::recovered(std::string_view outputPath)
+{
+    std::string text = "前回中断されたパックを元に戻しました: ";
+    text.append(outputPath);
     return text;
 }
 
@@ -30,26 +67,26 @@ std::string PackMessages::withoutUnchangedLine(std::string_view message)
     return std::string(message.substr(0, lineStart));
 }
 
-std::string PackMessages::folderUnreadable(std::string_view folderText, std::string_view reason)
+std::string PackMessages::folderUnreadable(std::string_view folderText, const FileResult& result)
 {
     std::string text = "フォルダを開けません: ";
-    text.append(folderText).append("\n").append(reason);
+    text.append(folderText).append("\n").append(reason(result));
     return text;
 }
 
-std::string PackMessages::inputUnreadable(std::string_view fileName, std::string_view reason,
+std::string PackMessages::inputUnreadable(std::string_view fileName, const FileResult& result,
                                           std::string_view extension)
 {
     std::string text = "ファイルを読み込めません: ";
-    text.append(fileName).append("\n").append(reason).append("\n").append(unchanged(extension));
+    text.append(fileName).append("\n").append(reason(result)).append("\n").append(unchanged(extension));
     return text;
 }
 
-std::string PackMessages::outputUnwritable(std::string_view outputPath, std::string_view reason,
+std::string PackMessages::outputUnwritable(std::string_view outputPath, const FileResult& result,
                                            std::string_view extension)
 {
     std::string text = "出力ファイルに書き込めません: ";
-    text.append(outputPath).append("\n").append(reason).append("\n").append(unchanged(extension));
+    text.append(outputPath).append("\n").append(reason(result)).append("\n").append(unchanged(extension));
     return text;
 }
 

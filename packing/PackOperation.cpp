@@ -6,9 +6,10 @@
 #include "packing/PackMessages.h"
 #include "packing/RefreshCommand.h"
 #include "platform/files/InputFile.h"
-#include "platform/files/OutputFile.h"
+#include "packing/PackOutput.h"
 
 #include <cerrno>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,7 +53,7 @@ Result checkBeforePacking(PackWindow& window, const ListRefresh& listed)
         return *refusal;
     if (!listed.ok)
         return {PackOutcome::FolderUnreadable,
-                PackMessages::folderUnreadable(window.folderText(), listed.reason)};
+                PackMessages::folderUnreadable(window.displayName(window.folderText()), listed.failure)};
     if (window.packState().fileList.count() == 0)
         return {PackOutcome::NoMatch, std::string(PackMessages::kNoMatch)};
     return {};
@@ -68,11 +69,13 @@ public:
 
 private:
     Result fail(Result result);
-    OutputFile& outputFor(std::string path);
+    // The output of extension, locked; nullptr with result set when it cannot be.
+    PackOutput* outputFor(const std::string& extension, std::optional<Result>& refusal);
+    Result writeFailure(const PackOutput& output, const FileResult& written, const std::string& extension) const;
 
     PackWindow& window_;
     std::string& buffer_;
-    std::vector<OutputFile> outputs_; // in the order they were first appended to
+    std::vector<std::unique_ptr<PackOutput>> outputs_; // in the order they were first locked
 };
 
 Result PackRun::fail(Result result)
@@ -80,46 +83,85 @@ Result PackRun::fail(Result result)
     // Newest first, so that names sharing one file each undo their own appends.
     std::string unrestored;
     for (auto it = outputs_.rbegin(); it != outputs_.rend(); ++it) {
-        const FileResult restored = it->restore();
+        const FileResult restored = (*it)->restore();
         if (!restored.ok && unrestored.empty())
-            unrestored = PackMessages::restoreFailed(it->path(), restored.reason);
+            unrestored = PackMessages::restoreFailed(window_.displayName((*it)->path()), restored);
     }
+    outputs_.clear();
     buffer_.clear();
     if (!unrestored.empty()) {
         // Even a cancelled pack tells this one: the user must learn the output changed.
         result.message = result.message.empty()
             ? unrestored
             : PackMessages::withoutUnchangedLine(result.message) + "\n" + unrestored;
+        result.outcome = PackOutcome::NotRestored;
     }
     return result;
 }
 
-OutputFile& PackRun::outputFor(std::string path)
+Result PackRun::writeFailure(const PackOutput& output, const FileResult& written, const std::string& extension) const
 {
-    for (OutputFile& output : outputs_) {
-        if (output.path() == path)
-            return output;
+    return {PackOutcome::WriteFailed,
+            PackMessages::outputUnwritable(window_.displayName(output.path()), written, extension)};
+}
+
+PackOutput* PackRun::outputFor(const std::string& extension, std::optional<Result>& refusal)
+{
+    const std::string folder = window_.folderText();
+    const std::string path = FolderText::outputPath(folder, extension);
+    for (const std::unique_ptr<PackOutput>& output : outputs_) {
+        if (output->path() == path)
+            return output.get();
     }
-    return outputs_.emplace_back(std::move(path));
+    auto output = std::make_unique<PackOutput>(folder, extension);
+    PackOutput::Lock lock = PackOutput::Lock::Busy;
+    const FileResult locked = output->lock(lock);
+    if (!output->recovered().outputPath.empty() && output->recovered().putBack)
+        window_.showNotice(PackMessages::recovered(window_.displayName(output->recovered().outputPath)));
+    if (!locked.ok) {
+        refusal = output->recovered().failed
+            ? Result{PackOutcome::WriteFailed,
+                     PackMessages::restoreFailed(window_.displayName(output->recovered().outputPath), locked)}
+            : writeFailure(*output, locked, extension);
+        return nullptr;
+    }
+    if (lock == PackOutput::Lock::Busy) {
+        refusal = Result{PackOutcome::Busy, std::string(PackMessages::kBusy)};
+        return nullptr;
+    }
+    outputs_.push_back(std::move(output));
+    return outputs_.back().get();
 }
 
 Result PackRun::packAll()
 {
     // The count is taken once; the names with it, so that a list refreshed while
     // events run cannot pull an entry from under the loop.
-    const std::vector<std::string> names = window_.packState().fileList.names();
+    const MatchingFileList& list = window_.packState().fileList;
+    const std::vector<std::string> names = list.names();
+    std::vector<bool> links(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        links[i] = list.isLink(names[i]);
     const std::size_t n = names.size();
+    std::optional<Result> refusal;
+    // The lock first: a pack of this output under way elsewhere is told before any reading.
+    if (outputFor(window_.extensionText(), refusal) == nullptr)
+        return fail(*refusal);
+    const InputFile::StopCheck stop = [this] { return window_.cancelRequested(); };
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& name = names[i];
         LineEnds lineEnds;
         FileResult read = InputFile::readWhole(
             window_.folderText() + name, buffer_,
-            [&lineEnds](std::string& text, std::size_t chunkStart) { return lineEnds.normaliseChunk(text, chunkStart); });
+            [&lineEnds](std::string& text, std::size_t chunkStart) { return lineEnds.normaliseChunk(text, chunkStart); },
+            stop, links[i] ? InputFile::Reach::SameOwnerLink : InputFile::Reach::Direct);
         if (read.ok && !lineEnds.finish(buffer_))
             read = FileResult::failure(ENOMEM);
+        if (!read.ok && read.error == FileError::Stopped)
+            return fail({PackOutcome::Cancelled, {}});
         if (!read.ok)
             return fail({PackOutcome::ReadFailed,
-                         PackMessages::inputUnreadable(name, read.reason, window_.extensionText())});
+                         PackMessages::inputUnreadable(window_.displayName(name), read, window_.extensionText())});
 
         window_.processPendingEvents();
         if (window_.cancelRequested())
@@ -127,15 +169,22 @@ Result PackRun::packAll()
         window_.selectFileListEntry(i);
 
         const std::string extension = window_.extensionText();
-        if (std::optional<Result> refusal = refuseExtension(extension))
+        if (std::optional<Result> bad = refuseExtension(extension))
+            return fail(*bad);
+        PackOutput* output = outputFor(extension, refusal);
+        if (output == nullptr)
             return fail(*refusal);
-        OutputFile& output = outputFor(FolderText::outputPath(window_.folderText(), extension));
-        const FileResult written = output.append(buffer_);
+        const FileResult written = output->append(buffer_);
         if (!written.ok)
-            return fail({PackOutcome::WriteFailed,
-                         PackMessages::outputUnwritable(output.path(), written.reason, extension)});
+            return fail(writeFailure(*output, written, extension));
         buffer_.clear();
     }
+    for (const std::unique_ptr<PackOutput>& output : outputs_) {
+        const FileResult finished = output->finish();
+        if (!finished.ok)
+            return fail(writeFailure(*output, finished, window_.extensionText()));
+    }
+    outputs_.clear();
     return {PackOutcome::Done, std::string(PackMessages::kDone)};
 }
 
@@ -153,7 +202,7 @@ PackOutcome PackOperation::run(PackWindow& window)
     }
     // Empty, and the largest input's memory given back rather than held by the window.
     std::string().swap(state.strPackBuffer);
-    if (result.outcome != PackOutcome::Cancelled || !result.message.empty())
+    if (result.outcome != PackOutcome::Cancelled)
         window.showMessage(result.message);
     return result.outcome;
 }

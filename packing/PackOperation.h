@@ -13,7 +13,9 @@ enum class PackOutcome {
     FolderUnreadable, // the folder could not be listed
     ReadFailed,       // an input could not be read; outputs restored
     WriteFailed,      // an output could not be written; outputs restored
-    Cancelled,        // the window asked to stop; outputs restored, no message unless one could not be
+    Cancelled,        // the window asked to stop; outputs restored, no message
+    Busy,             // another pack of an output is under way; nothing written
+    NotRestored,      // failed or stopped, and an output could not be put back (the message names it)
 };
 
 // The pack command: refresh, check, and append every listed file to

@@ -36,6 +36,12 @@ public:
     virtual bool cancelRequested() const = 0;
     // Modal box with one OK button, titled with the application title.
     virtual void showMessage(const std::string& text) = 0;
+    // Tells something that happened on the way (an interrupted pack put back)
+    // without ending the command; by default in a message of its own.
+    virtual void showNotice(const std::string& text) { showMessage(text); }
+    // A file name or path as this window can show it safely: every message
+    // shows names through it. By default as it stands.
+    virtual std::string displayName(const std::string& name) const { return name; }
 };
 
 } // namespace kolvane

@@ -1,13 +1,43 @@
 #include "packing/RefreshCommand.h"
 
+#include "packing/PackJournal.h"
 #include "packing/PackMessages.h"
+#include "platform/files/JournalFile.h"
 
 namespace kolvane {
 
+namespace {
+
+// Puts back what the journals met tell; true when any output changed.
+bool recoverAll(PackWindow& window, const std::vector<std::string>& journals)
+{
+    bool changed = false;
+    const std::string folder = window.folderText();
+    for (const std::string& name : journals) {
+        JournalFile journal;
+        JournalFile::Lock lock = JournalFile::Lock::Held;
+        // Held by a live pack, another user's, or gone meanwhile: not ours to touch.
+        if (!journal.open(folder + name, false, lock).ok || lock != JournalFile::Lock::Held)
+            continue;
+        const PackJournal::Recovery recovery = PackJournal::recover(folder, journal);
+        changed = changed || recovery.putBack;
+        if (recovery.failed)
+            window.showNotice(PackMessages::restoreFailed(window.displayName(recovery.outputPath), recovery.reason));
+        else if (recovery.putBack)
+            window.showNotice(PackMessages::recovered(window.displayName(recovery.outputPath)));
+    }
+    return changed;
+}
+
+} // namespace
+
 ListRefresh RefreshCommand::refresh(PackWindow& window)
 {
-    const ListRefresh result =
-        window.packState().fileList.refresh(window.folderText(), window.extensionText());
+    MatchingFileList& list = window.packState().fileList;
+    ListRefresh result = list.refresh(window.folderText(), window.extensionText());
+    // The list must show the outputs as they are once put back.
+    if (result.ok && !result.journals.empty() && recoverAll(window, result.journals))
+        result = list.refresh(window.folderText(), window.extensionText());
     window.fileListRefreshed();
     return result;
 }
@@ -16,7 +46,7 @@ void RefreshCommand::re_select_Click(PackWindow& window)
 {
     const ListRefresh result = refresh(window);
     if (!result.ok)
-        window.showMessage(PackMessages::folderUnreadable(window.folderText(), result.reason));
+        window.showMessage(PackMessages::folderUnreadable(window.displayName(window.folderText()), result.failure));
 }
 
 } // namespace kolvane

@@ -10,7 +10,9 @@ namespace kolvane {
 // One refresh of the matching-file list for the window's current texts.
 class RefreshCommand {
 public:
-    // Re-reads packState().fileList and tells the window; shows no message.
+    // Re-reads packState().fileList and tells the window. Outputs of packs that
+    // were cut off (a journal nobody holds) are put back first, each told in a
+    // notice; no other message is shown.
     static ListRefresh refresh(PackWindow& window);
     // The refresh button: one refresh; an unreadable folder is told in a message.
     static void re_select_Click(PackWindow& window);

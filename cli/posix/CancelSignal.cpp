@@ -1,6 +1,7 @@
 #include "cli/CancelSignal.h"
 
 #include <csignal>
+#include <initializer_list>
 
 namespace kolvane {
 
@@ -22,7 +23,11 @@ bool CancelSignal::install()
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    return sigaction(SIGINT, &action, nullptr) == 0 && sigaction(SIGTERM, &action, nullptr) == 0;
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) {
+        if (sigaction(signal, &action, nullptr) != 0)
+            return false;
+    }
+    return true;
 }
 
 int CancelSignal::received()

@@ -23,6 +23,7 @@ enum class FileError {
     NotRegularFile,   // there, but neither a regular file nor a folder
     Replaced,         // another file took its place during the pack
     ChangedByOther,   // another program changed it during the pack
+    Stopped,          // the caller asked to stop part way
     Other,            // only the system's own text describes it
 };
 

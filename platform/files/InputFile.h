@@ -16,15 +16,25 @@ public:
     // place, growing it to at most twice its size; the next run is read in after
     // whatever it leaves. Returns false when it runs out of memory.
     using ChunkHook = std::function<bool(std::string& text, std::size_t chunkStart)>;
+    // Asked after every read: true stops the reading with FileError::Stopped.
+    using StopCheck = std::function<bool()>;
+
+    // How the name may reach the file.
+    enum class Reach {
+        Direct,        // the name itself is the file: a symbolic link there is refused (TooManyLinks)
+        SameOwnerLink, // the name is a symbolic link; the file it reaches is read only when
+                       // it has the link's owner (AccessDenied otherwise)
+    };
 
     // Replaces text with every byte of the regular file at path, read to its end,
-    // each run passed through hook. Capacity for twice the size and a little more is
-    // reserved, so that the hook, and the caller by two bytes after it, can grow the
-    // text without a second copy (pages never written cost no memory). Never blocks
-    // on a FIFO or a device: such a file is refused, as is a folder. On failure
-    // (ENOMEM when the hook fails) text is left empty.
-    static FileResult readWhole(const std::string& path, std::string& text,
-                                const ChunkHook& hook = {});
+    // each run passed through hook and stop asked after each read. Capacity for
+    // twice the size and a little more is reserved, so that the hook, and the
+    // caller by two bytes after it, can grow the text without a second copy
+    // (pages never written cost no memory). Never blocks on a FIFO or a device:
+    // such a file is refused, as is a folder. On failure (ENOMEM when the hook
+    // fails) text is left empty.
+    static FileResult readWhole(const std::string& path, std::string& text, const ChunkHook& hook = {},
+                                const StopCheck& stop = {}, Reach reach = Reach::Direct);
 };
 
 } // namespace kolvane

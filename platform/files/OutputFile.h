@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/files/FileIdentity.h"
 #include "platform/files/FileResult.h"
 
 #include <cstdint>
@@ -8,35 +9,41 @@
 
 namespace kolvane {
 
-// One output file that is appended to, all or nothing: it remembers how the file
-// was before its first append, so that it can be put back exactly as it was.
-// Never writes through a symbolic link or into anything but a regular file.
+// The file operations an output of the pack needs. None of them follows a
+// symbolic link at the output's name or works on anything but a regular file
+// (a folder fails with IsFolder, anything else with NotRegularFile), and none
+// blocks on a FIFO or a device. Which file may be touched, and when, is decided
+// by the caller; these only refuse to act on a file other than the one named.
 class OutputFile {
 public:
-    explicit OutputFile(std::string path) : path_(std::move(path)) {}
+    // Opens path without writing to it; when there is no file, creates an empty
+    // one, never taking over one made meanwhile by someone else. state is the
+    // file as opened, created whether this call made it.
+    static FileResult prepare(const std::string& path, FileState& state, bool& created);
 
-    const std::string& path() const { return path_; }
+    // Opens path for appending, writes all of data at its end, and closes it. It
+    // must still be exactly expected: another identity fails with Replaced,
+    // another size with ChangedByOther, and nothing is written. after is the file
+    // as this call's bytes leave it, also when the write failed part way; bytes
+    // another writer put in at the same moment make the file longer than after
+    // says, which the next append or a truncate then refuses. Never creates the file.
+    static FileResult append(const std::string& path, std::string_view data, const FileState& expected,
+                             FileState& after);
 
-    // Opens the file for appending (the first append creates it when it is
-    // absent), writes all of data and closes it; each step is checked. After the
-    // first append the file must still be the one that was first appended to.
-    FileResult append(std::string_view data);
+    // The file at path now; NotFound when there is none.
+    static FileResult state(const std::string& path, FileState& state);
 
-    // Puts the file back as it was before the first append: truncated to its old
-    // size, or removed when the first append created it. Only the file that was
-    // appended to is touched; one replaced since then is left alone. Does nothing
-    // when no append got as far as opening the file.
-    FileResult restore();
+    // Cuts path to size and makes that durable, only when it is still the file
+    // expected.identity and, when exact, still of expected's size
+    // (ChangedByOther otherwise). Without exact, it must be at least size long.
+    static FileResult truncate(const std::string& path, const FileState& expected, bool exact,
+                               std::uint64_t size);
 
-private:
-    FileResult openForAppend(int& fd);
+    // Removes path, and makes that durable, under the same condition as truncate.
+    static FileResult remove(const std::string& path, const FileState& expected, bool exact);
 
-    std::string path_;
-    bool opened_ = false;  // an append has opened the file: restore has work to do
-    bool existed_ = false; // the file was there before the first append
-    std::uint64_t oldSize_ = 0;
-    std::uint64_t device_ = 0;
-    std::uint64_t inode_ = 0;
+    // Makes everything written to path durable; it must be the file identity.
+    static FileResult sync(const std::string& path, const FileIdentity& identity);
 };
 
 } // namespace kolvane

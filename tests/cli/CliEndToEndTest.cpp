@@ -94,7 +94,7 @@ TEST(CliPack, RefusalsWriteNothingAndExitOne)
 
             EXPECT_EQ(run.exitStatus, 1);
             EXPECT_EQ(run.out, "");
-            EXPECT_EQ(run.err, c.message);
+            EXPECT_EQ(run.err, "kolvane-pack: " + c.message);
             EXPECT_EQ(snapshot(temp.root()), before);
         }
     }
@@ -108,7 +108,7 @@ TEST(CliPack, TheRootPlaceholderIsNoFolder)
         const RunResult run = runPack(arguments);
         EXPECT_EQ(run.exitStatus, 1);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "正式なフォルダを選んで下さい\n");
+        EXPECT_EQ(run.err, "kolvane-pack: 正式なフォルダを選んで下さい\n");
     }
 }
 
@@ -131,7 +131,7 @@ TEST(CliPack, WrongUsageExitsTwoWithTheUsageOnStandardError)
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.rfind("kolvane-pack: ", 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("Usage: kolvane-pack [--list]"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Usage: kolvane-pack [--list"), std::string::npos) << run.err;
     }
     EXPECT_EQ(snapshot(temp.root()), before);
 }
@@ -140,7 +140,7 @@ TEST(CliPack, HelpAndVersionGoToStandardOutput)
 {
     const RunResult help = runPack({"--help"});
     EXPECT_EQ(help.exitStatus, 0);
-    EXPECT_EQ(help.out.rfind("Usage: kolvane-pack [--list] [--] FOLDER [EXTENSION]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: kolvane-pack [--list [-z]] [--] FOLDER [EXTENSION]\n", 0), 0u) << help.out;
     EXPECT_EQ(help.err, "");
 
     const RunResult version = runPack({"--version"});
@@ -173,7 +173,7 @@ TEST(CliPack, AMissingFolderIsAFolderFailure)
     TempFolder temp;
     const std::string gone = (temp.root() / "gone").string();
     const std::string message =
-        "フォルダを開けません: " + gone + "/\n" + std::strerror(ENOENT) + "\n";
+        "kolvane-pack: フォルダを開けません: " + gone + "/\nkolvane-pack: ファイルまたはフォルダが見つかりません\n";
     for (const bool list : {false, true}) {
         SCOPED_TRACE(list ? "list" : "pack");
         const RunResult run = list ? runPack({"--list", gone}) : runPack({gone});
@@ -195,9 +195,10 @@ TEST(CliPack, AnOutputThatCannotBeWrittenLeavesEverythingAsItWas)
 
     EXPECT_EQ(run.exitStatus, 3);
     EXPECT_EQ(run.out, "");
-    const std::string head = "出力ファイルに書き込めません: " + (temp.root() / "alldata.txt").string() + "\n";
+    const std::string head =
+        "kolvane-pack: 出力ファイルに書き込めません: " + (temp.root() / "alldata.txt").string() + "\n";
     EXPECT_EQ(run.err.rfind(head, 0), 0u) << run.err;
-    const std::string tail = "\nalldata.txt は変更されていません\n";
+    const std::string tail = "\nkolvane-pack: alldata.txt は変更されていません\n";
     ASSERT_GE(run.err.size(), tail.size());
     EXPECT_EQ(run.err.substr(run.err.size() - tail.size()), tail) << run.err;
     EXPECT_EQ(snapshot(temp.root()), before);
@@ -219,7 +220,7 @@ TEST(CliPack, ADiskFullMidwayPutsTheOutputBack)
 
     EXPECT_EQ(run.exitStatus, 3);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("kolvane-pack: ファイルが大きすぎます\n"), std::string::npos) << run.err;
     EXPECT_EQ(snapshot(temp.root()), before);
 }
 

@@ -9,6 +9,9 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <poll.h>
+#include <sys/fanotify.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,7 +92,30 @@ std::string rewindAndDrain(int fd)
 
 } // namespace
 
-RunResult runPack(const std::vector<std::string>& arguments, const RunOptions& options)
+namespace {
+
+// A pseudo-terminal: the side the test reads, and the name of the side the child writes.
+int openTerminal(std::string& name)
+{
+    const int fd = posix_openpt(O_RDWR | O_NOCTTY);
+    if (fd < 0 || grantpt(fd) != 0 || unlockpt(fd) != 0)
+        throw std::runtime_error(std::string("pseudo-terminal: ") + std::strerror(errno));
+    name = ptsname(fd);
+    return fd;
+}
+
+std::string drainTerminal(int fd)
+{
+    // Whatever the child wrote is buffered; non-blocking, so an empty terminal ends the read.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    std::string bytes = drain(fd);
+    close(fd);
+    return bytes;
+}
+
+} // namespace
+
+RunningPack startPack(const std::vector<std::string>& arguments, const RunOptions& options)
 {
     const std::string program = KOLVANE_PACK_PATH;
     std::vector<std::string> line{program};
@@ -99,32 +125,50 @@ RunResult runPack(const std::vector<std::string>& arguments, const RunOptions& o
         argv.push_back(argument.data());
     argv.push_back(nullptr);
 
-    const int outFd = scratchFile();
-    int errFd = -1;
-    std::string terminalName;
+    RunningPack pack;
+    std::string outTerminal;
+    std::string errTerminal;
+    int pipeWrite = -1;
+    if (options.outputToTerminal) {
+        pack.outFd = openTerminal(outTerminal);
+        pack.outTerminal = true;
+    } else if (options.outputPipeClosed) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            throw std::runtime_error("pipe");
+        close(fds[0]);
+        pipeWrite = fds[1];
+    } else if (options.outputPath.empty()) {
+        pack.outFd = scratchFile();
+    }
     if (options.errorToTerminal) {
-        errFd = posix_openpt(O_RDWR | O_NOCTTY);
-        if (errFd < 0 || grantpt(errFd) != 0 || unlockpt(errFd) != 0)
-            throw std::runtime_error(std::string("pseudo-terminal: ") + std::strerror(errno));
-        terminalName = ptsname(errFd);
+        pack.errFd = openTerminal(errTerminal);
+        pack.errTerminal = true;
     } else {
-        errFd = scratchFile();
+        pack.errFd = scratchFile();
     }
 
-    const pid_t child = fork();
-    if (child < 0)
+    pack.pid = fork();
+    if (pack.pid < 0)
         throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
-    if (child == 0) {
+    if (pack.pid == 0) {
         const int in = open("/dev/null", O_RDONLY);
-        const int err = options.errorToTerminal ? open(terminalName.c_str(), O_RDWR | O_NOCTTY) : errFd;
-        if (in < 0 || err < 0 || dup2(in, 0) < 0 || dup2(outFd, 1) < 0 || dup2(err, 2) < 0)
+        int out = pack.outFd;
+        if (options.outputToTerminal)
+            out = open(outTerminal.c_str(), O_RDWR | O_NOCTTY);
+        else if (options.outputPipeClosed)
+            out = pipeWrite;
+        else if (!options.outputPath.empty())
+            out = open(options.outputPath.c_str(), O_WRONLY);
+        const int err = options.errorToTerminal ? open(errTerminal.c_str(), O_RDWR | O_NOCTTY) : pack.errFd;
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
             _exit(126);
         if (!options.workingFolder.empty() && chdir(options.workingFolder.c_str()) != 0)
             _exit(126);
+        // The dispositions a shell gives: the program itself must catch what it needs.
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ})
+            std::signal(signal, SIG_DFL);
         if (options.fileSizeLimit) {
-            // The default disposition, as a shell gives it: the program itself must
-            // keep the signal from killing it mid-file.
-            std::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 _exit(126);
@@ -132,22 +176,98 @@ RunResult runPack(const std::vector<std::string>& arguments, const RunOptions& o
         execv(program.c_str(), argv.data());
         _exit(127);
     }
+    if (pipeWrite >= 0)
+        close(pipeWrite);
+    return pack;
+}
 
+RunResult waitPack(RunningPack& pack)
+{
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    while (waitpid(pack.pid, &status, 0) < 0 && errno == EINTR) {
     }
     RunResult result;
     result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = rewindAndDrain(outFd);
-    if (options.errorToTerminal) {
-        // Whatever the child wrote is buffered; non-blocking, so an empty terminal ends the read.
-        fcntl(errFd, F_SETFL, fcntl(errFd, F_GETFL) | O_NONBLOCK);
-        result.err = drain(errFd);
-        close(errFd);
-    } else {
-        result.err = rewindAndDrain(errFd);
-    }
+    if (pack.outFd >= 0)
+        result.out = pack.outTerminal ? drainTerminal(pack.outFd) : rewindAndDrain(pack.outFd);
+    result.err = pack.errTerminal ? drainTerminal(pack.errFd) : rewindAndDrain(pack.errFd);
+    pack.pid = -1;
     return result;
+}
+
+RunResult runPack(const std::vector<std::string>& arguments, const RunOptions& options)
+{
+    RunningPack pack = startPack(arguments, options);
+    return waitPack(pack);
+}
+
+FileGate::FileGate(const fs::path& file, Hold hold)
+{
+    fd_ = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        return;
+    const std::uint64_t mask = hold == Hold::Open ? FAN_OPEN_PERM : FAN_ACCESS_PERM;
+    if (fanotify_mark(fd_, FAN_MARK_ADD, mask, AT_FDCWD, file.c_str()) != 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+FileGate::~FileGate()
+{
+    close();
+}
+
+void FileGate::close()
+{
+    release();
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+bool FileGate::waitHeld(pid_t pid, int& status)
+{
+    const int exited = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    for (;;) {
+        pollfd fds[2] = {{fd_, POLLIN, 0}, {exited, POLLIN, 0}};
+        if (poll(fds, exited >= 0 ? 2 : 1, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
+        }
+        if (fds[0].revents & POLLIN) {
+            fanotify_event_metadata event {};
+            if (read(fd_, &event, sizeof event) != static_cast<ssize_t>(sizeof event))
+                throw std::runtime_error("fanotify read");
+            if (event.pid != pid) {
+                // Someone else's access (the test's own, say): let it pass at once.
+                const fanotify_response allow{event.fd, FAN_ALLOW};
+                [[maybe_unused]] const ssize_t put = write(fd_, &allow, sizeof allow);
+                ::close(event.fd);
+                continue;
+            }
+            held_ = event.fd;
+            if (exited >= 0)
+                ::close(exited);
+            return true;
+        }
+        if (exited >= 0 && (fds[1].revents & POLLIN)) {
+            waitpid(pid, &status, 0);
+            ::close(exited);
+            return false;
+        }
+    }
+}
+
+void FileGate::release()
+{
+    if (held_ < 0)
+        return;
+    const fanotify_response allow{held_, FAN_ALLOW};
+    [[maybe_unused]] const ssize_t put = write(fd_, &allow, sizeof allow);
+    ::close(held_);
+    held_ = -1;
 }
 
 } // namespace kolvane::test

@@ -151,7 +151,7 @@ TEST_F(FolderChoiceTest, UnreadableFolderIsToldAndStillCounts)
     EXPECT_TRUE(window.state.fileList.names().empty());
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0],
-              "フォルダを開けません: " + missing + "/\n" + std::strerror(ENOENT));
+              "フォルダを開けません: " + missing + "/\nファイルまたはフォルダが見つかりません");
     // The text names a folder; the pack reports the failure when it reads it.
     EXPECT_EQ(window.state.intFolderSet, 1);
 }

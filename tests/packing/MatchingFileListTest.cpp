@@ -20,7 +20,7 @@ Names listed(const TempFolder& dir, const std::string& extension)
 {
     MatchingFileList list;
     const ListRefresh result = list.refresh(dir.folderText(), extension);
-    EXPECT_TRUE(result.ok) << result.reason;
+    EXPECT_TRUE(result.ok) << result.failure.reason;
     return list.names();
 }
 
@@ -127,18 +127,18 @@ TEST(MatchingFileList, UnreadableFolderGivesAnEmptyListAndTheReason)
 
     ListRefresh missing = list.refresh(dir.file("gone") + "/", "txt");
     EXPECT_FALSE(missing.ok);
-    EXPECT_EQ(missing.reason, "No such file or directory");
+    EXPECT_EQ(missing.failure.reason, "No such file or directory");
     EXPECT_EQ(list.count(), 0u);
 
     ListRefresh notFolder = list.refresh(dir.file("plain") + "/", "txt");
     EXPECT_FALSE(notFolder.ok);
-    EXPECT_EQ(notFolder.reason, "Not a directory");
+    EXPECT_EQ(notFolder.failure.reason, "Not a directory");
 
     if (::geteuid() != 0) {
         ASSERT_EQ(::chmod(dir.path().c_str(), 0300), 0);
         ListRefresh denied = list.refresh(dir.folderText(), "txt");
         EXPECT_FALSE(denied.ok);
-        EXPECT_EQ(denied.reason, "Permission denied");
+        EXPECT_EQ(denied.failure.reason, "Permission denied");
     }
 }
 
@@ -166,7 +166,7 @@ TEST(RefreshCommand, RefreshButtonTellsOnlyAnUnreadableFolder)
     EXPECT_EQ(window.state.fileList.count(), 0u);
     EXPECT_EQ(window.events, (std::vector<std::string>{"refreshed", "refreshed", "message"}));
     EXPECT_EQ(window.messages,
-              std::vector<std::string>{"フォルダを開けません: " + dir.file("gone") + "/\nNo such file or directory"});
+              std::vector<std::string>{"フォルダを開けません: " + dir.file("gone") + "/\nファイルまたはフォルダが見つかりません"});
 
     window.folder.clear();
     window.messages.clear();

@@ -119,7 +119,7 @@ TEST_F(PackOperationTest, ChecksInOrderAndARefusalWritesNothing)
         std::string message;
     };
     const std::string folder = dir.folderText();
-    const std::string unreadable = "フォルダを開けません: " + missing + "\nNo such file or directory";
+    const std::string unreadable = "フォルダを開けません: " + missing + "\nファイルまたはフォルダが見つかりません";
     const std::vector<Case> cases = {
         {0, folder, "txt", PackOutcome::NoFolder, "正式なフォルダを選んで下さい"},
         {0, folder, "", PackOutcome::NoFolder, "正式なフォルダを選んで下さい"},
@@ -229,19 +229,26 @@ TEST_F(PackOperationTest, InputGoneOrNoLongerAFileAfterTheRefresh)
         const char* reason;
     };
     const std::vector<Case> cases = {
-        {"removed", [](const std::string& p) { std::filesystem::remove(p); }, "No such file or directory"},
+        {"removed", [](const std::string& p) { std::filesystem::remove(p); }, "ファイルまたはフォルダが見つかりません"},
         {"a FIFO",
          [](const std::string& p) {
              std::filesystem::remove(p);
              ::mkfifo(p.c_str(), 0600);
          },
-         "Not a regular file"},
+         "通常のファイルではありません"},
         {"a folder",
          [](const std::string& p) {
              std::filesystem::remove(p);
              std::filesystem::create_directory(p);
          },
-         "Is a directory"},
+         "フォルダです"},
+        // Even a link of the same owner: a name that was a plain file at the refresh is read as one.
+        {"a link",
+         [](const std::string& p) {
+             std::filesystem::rename(p, p + ".moved");
+             std::filesystem::create_symlink(p + ".moved", p);
+         },
+         "リンクをたどれません"},
     };
     for (const bool existing : {true, false}) {
         for (const Case& c : cases) {
@@ -286,7 +293,7 @@ TEST_F(PackOperationTest, OutputThatIsNotARegularFileIsRefused)
     };
     const std::vector<Case> cases = {
         {"a folder", [](const TempFolder& d, const std::string& n) { std::filesystem::create_directory(d.file(n)); },
-         "Is a directory"},
+         "フォルダです"},
         {"a FIFO", [](const TempFolder& d, const std::string& n) { ::mkfifo(d.file(n).c_str(), 0600); },
          "No such device or address"},
         // With a reader the FIFO opens: it must be refused before a byte goes into it.
@@ -295,16 +302,16 @@ TEST_F(PackOperationTest, OutputThatIsNotARegularFileIsRefused)
              ::mkfifo(d.file(n).c_str(), 0600);
              fifoReader = ::open(d.file(n).c_str(), O_RDONLY | O_NONBLOCK);
          },
-         "Not a regular file"},
+         "通常のファイルではありません"},
         {"a link to a file",
          [](const TempFolder& d, const std::string& n) {
              d.write("target", "target\r\n");
              std::filesystem::create_symlink("target", d.file(n));
          },
-         "Too many levels of symbolic links"},
+         "リンクをたどれません"},
         {"a dangling link",
          [](const TempFolder& d, const std::string& n) { std::filesystem::create_symlink("nowhere", d.file(n)); },
-         "Too many levels of symbolic links"},
+         "リンクをたどれません"},
     };
     for (const bool midway : {false, true}) {
         for (const Case& c : cases) {
@@ -454,7 +461,7 @@ TEST_F(PackOperationTest, DiskFullPutsTheOutputBack)
         const auto [outcome, message] = packInChild(d, RLIMIT_FSIZE, 150);
         EXPECT_EQ(outcome, static_cast<int>(PackOutcome::WriteFailed));
         EXPECT_EQ(message, "出力ファイルに書き込めません: " + d.file("alldata.txt") +
-                               "\nFile too large\nalldata.txt は変更されていません");
+                               "\nファイルが大きすぎます\nalldata.txt は変更されていません");
         expectUnchanged(d, before);
     }
 }
@@ -479,7 +486,7 @@ TEST_F(PackOperationTest, MemoryRunningOutIsAReadFailure)
     const rlim_t limit = static_cast<rlim_t>(mapped) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + 48u * 1024 * 1024;
     const auto [outcome, message] = packInChild(dir, RLIMIT_AS, limit);
     EXPECT_EQ(outcome, static_cast<int>(PackOutcome::ReadFailed));
-    EXPECT_EQ(message, "ファイルを読み込めません: big.txt\nCannot allocate memory\nalldata.txt は変更されていません");
+    EXPECT_EQ(message, "ファイルを読み込めません: big.txt\nメモリが足りません\nalldata.txt は変更されていません");
     expectUnchanged(dir, before);
 #endif
 }
@@ -517,7 +524,7 @@ TEST_F(PackOperationTest, ReadOnlyOutput)
     EXPECT_EQ(status, static_cast<int>(PackOutcome::WriteFailed));
     const std::string folder = said.substr(said.find(": ") + 2, said.find("/alldata.txt\n") - said.find(": ") - 2);
     EXPECT_EQ(said, "kept|出力ファイルに書き込めません: " + folder +
-                        "/alldata.txt\nPermission denied\nalldata.txt は変更されていません|idle");
+                        "/alldata.txt\nアクセスが拒否されました\nalldata.txt は変更されていません|idle");
 }
 
 // A failed pack whose output cannot be put back must say so, never "unchanged";
@@ -531,8 +538,8 @@ TEST_F(PackOperationTest, AnOutputThatCannotBePutBackIsToldSo)
         std::string firstLines; // before the line that tells the failed restore
     };
     const std::vector<Case> cases = {
-        {"read failure", false, PackOutcome::ReadFailed, "ファイルを読み込めません: c.txt\nPermission denied"},
-        {"cancel", true, PackOutcome::Cancelled, ""},
+        {"read failure", false, PackOutcome::NotRestored, "ファイルを読み込めません: c.txt\nアクセスが拒否されました"},
+        {"cancel", true, PackOutcome::NotRestored, ""},
     };
     for (const Case& c : cases) {
         const auto [status, said] = inUnprivilegedChild([&c](int fd) {
@@ -567,7 +574,7 @@ TEST_F(PackOperationTest, AnOutputThatCannotBePutBackIsToldSo)
         EXPECT_TRUE(said.starts_with("kept|")) << c.what << ": " << said;
         EXPECT_NE(said.find(c.firstLines + (c.firstLines.empty() ? "" : "\n") + restoreLine), std::string::npos)
             << c.what << ": " << said;
-        EXPECT_NE(said.find("/alldata.txt\nPermission denied|"), std::string::npos) << c.what << ": " << said;
+        EXPECT_NE(said.find("/alldata.txt\nアクセスが拒否されました|"), std::string::npos) << c.what << ": " << said;
         EXPECT_EQ(said.find("は変更されていません"), std::string::npos) << c.what << ": " << said;
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/files/OutputFile.h"
 
 #include "platform/files/posix/FileDescriptor.h"
+#include "platform/files/posix/FileStatus.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -20,131 +21,157 @@ FileResult notRegular(const struct stat& info)
                                  : FileResult::failure(FileError::NotRegularFile);
 }
 
-FileResult writeAll(int fd, std::string_view data)
+FileResult writeAll(int fd, std::string_view data, std::size_t& written)
 {
+    written = 0;
     const char* next = data.data();
     std::size_t left = data.size();
     while (left > 0) {
-        const ssize_t written = ::write(fd, next, left);
-        if (written < 0) {
+        const ssize_t put = ::write(fd, next, left);
+        if (put < 0) {
             if (errno == EINTR)
                 continue;
             return FileResult::failure(errno);
         }
-        if (written == 0)
+        if (put == 0)
             return FileResult::failure(EIO);
-        next += written;
-        left -= static_cast<std::size_t>(written);
+        next += put;
+        left -= static_cast<std::size_t>(put);
+        written += static_cast<std::size_t>(put);
     }
     return FileResult::success();
 }
 
-bool sameFile(const struct stat& info, std::uint64_t device, std::uint64_t inode)
+// Opens the regular file at path with flags (never through a link) and tells its state.
+FileResult openRegular(const std::string& path, int flags, FileDescriptor& fd, FileState& state)
 {
-    return static_cast<std::uint64_t>(info.st_dev) == device
-        && static_cast<std::uint64_t>(info.st_ino) == inode;
+    fd = FileDescriptor(::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.valid())
+        return FileResult::failure(errno);
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return FileResult::failure(errno);
+    if (!S_ISREG(info.st_mode))
+        return notRegular(info);
+    state = FileStatus::stateOf(info);
+    return FileResult::success();
+}
+
+FileResult matches(const FileState& now, const FileState& expected, bool exact, std::uint64_t size)
+{
+    if (now.identity != expected.identity)
+        return FileResult::failure(FileError::Replaced);
+    if (exact ? now.size != expected.size : now.size < size)
+        return FileResult::failure(FileError::ChangedByOther);
+    return FileResult::success();
 }
 
 } // namespace
 
-FileResult OutputFile::openForAppend(int& fd)
+FileResult OutputFile::prepare(const std::string& path, FileState& state, bool& created)
 {
-    if (opened_) {
-        // The file this pack appends to must still be there: never create it anew.
-        fd = ::open(path_.c_str(), kAppendFlags);
-        return fd < 0 ? FileResult::failure(errno) : FileResult::success();
-    }
     for (;;) {
-        struct stat before {};
-        if (::lstat(path_.c_str(), &before) == 0) {
-            fd = ::open(path_.c_str(), kAppendFlags);
-            if (fd < 0) {
-                if (errno == ENOENT)
-                    continue; // removed since the lstat: look again
-                return FileResult::failure(errno);
-            }
-            existed_ = true;
-            oldSize_ = static_cast<std::uint64_t>(before.st_size);
-            return FileResult::success();
+        FileDescriptor fd;
+        FileResult opened = openRegular(path, O_WRONLY | O_APPEND, fd, state);
+        if (opened.ok || opened.systemError != ENOENT) {
+            created = false;
+            return opened.ok && !fd.close() ? FileResult::failure(errno) : opened;
         }
-        if (errno != ENOENT)
-            return FileResult::failure(errno);
-        // Absent: create it, and only it, so that restore removes nothing it did not make.
-        fd = ::open(path_.c_str(), kAppendFlags | O_CREAT | O_EXCL, kNewFileMode);
-        if (fd < 0) {
+        // Absent: make it, and only it, so that nobody else's file is ever taken for ours.
+        fd = FileDescriptor(::open(path.c_str(), kAppendFlags | O_CREAT | O_EXCL, kNewFileMode));
+        if (!fd.valid()) {
             if (errno == EEXIST)
-                continue; // made since the lstat: look again
+                continue; // made meanwhile: look again
             return FileResult::failure(errno);
         }
-        existed_ = false;
-        oldSize_ = 0;
-        return FileResult::success();
+        struct stat info {};
+        if (::fstat(fd.get(), &info) != 0)
+            return FileResult::failure(errno);
+        state = FileStatus::stateOf(info);
+        created = true;
+        return fd.close() ? FileResult::success() : FileResult::failure(errno);
     }
 }
 
-FileResult OutputFile::append(std::string_view data)
+FileResult OutputFile::append(const std::string& path, std::string_view data, const FileState& expected,
+                              FileState& after)
 {
-    int rawFd = -1;
-    FileResult opened = openForAppend(rawFd);
+    after = expected;
+    FileDescriptor fd;
+    FileState before;
+    FileResult opened = openRegular(path, O_WRONLY | O_APPEND, fd, before);
     if (!opened.ok)
         return opened;
-    FileDescriptor fd(rawFd);
-
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
-        return FileResult::failure(errno);
-    if (!opened_) {
-        // A FIFO or device with a reader opens: it is refused before anything is written.
-        if (!S_ISREG(info.st_mode))
-            return notRegular(info);
-        opened_ = true;
-        device_ = static_cast<std::uint64_t>(info.st_dev);
-        inode_ = static_cast<std::uint64_t>(info.st_ino);
-        if (existed_) // the size of the file that was actually opened
-            oldSize_ = static_cast<std::uint64_t>(info.st_size);
-    } else if (!S_ISREG(info.st_mode)) {
-        return notRegular(info);
-    } else if (!sameFile(info, device_, inode_)) {
-        return FileResult::failure(FileError::Replaced);
-    }
-
-    FileResult written = writeAll(fd.get(), data);
-    if (!written.ok)
-        return written;
+    FileResult same = matches(before, expected, true, 0);
+    if (!same.ok)
+        return same;
+    std::size_t written = 0;
+    FileResult wrote = writeAll(fd.get(), data, written);
+    // Where this call's bytes end, also after a write cut short. Bytes another
+    // writer slipped in before them show as a size that differs from this at
+    // the next append or at restore, which is where they are caught.
+    after = before;
+    after.size += written;
+    if (!wrote.ok)
+        return wrote;
     if (!fd.close())
         return FileResult::failure(errno);
     return FileResult::success();
 }
 
-FileResult OutputFile::restore()
+FileResult OutputFile::state(const std::string& path, FileState& state)
 {
-    if (!opened_)
-        return FileResult::success();
-    if (!existed_) {
-        struct stat info {};
-        if (::lstat(path_.c_str(), &info) != 0)
-            return errno == ENOENT ? FileResult::success() : FileResult::failure(errno);
-        if (!sameFile(info, device_, inode_))
-            return FileResult::success();
-        if (::unlink(path_.c_str()) != 0)
-            return FileResult::failure(errno);
-        opened_ = false;
-        return FileResult::success();
-    }
-    FileDescriptor fd(::open(path_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.valid())
-        return errno == ENOENT ? FileResult::success() : FileResult::failure(errno);
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0)
+    if (::lstat(path.c_str(), &info) != 0)
         return FileResult::failure(errno);
-    if (!sameFile(info, device_, inode_))
-        return FileResult::success();
-    if (::ftruncate(fd.get(), static_cast<off_t>(oldSize_)) != 0)
-        return FileResult::failure(errno);
-    if (!fd.close())
-        return FileResult::failure(errno);
-    opened_ = false;
+    if (!S_ISREG(info.st_mode))
+        return notRegular(info);
+    state = FileStatus::stateOf(info);
     return FileResult::success();
+}
+
+FileResult OutputFile::truncate(const std::string& path, const FileState& expected, bool exact,
+                                std::uint64_t size)
+{
+    FileDescriptor fd;
+    FileState now;
+    FileResult opened = openRegular(path, O_WRONLY, fd, now);
+    if (!opened.ok)
+        return opened;
+    FileResult same = matches(now, expected, exact, size);
+    if (!same.ok)
+        return same;
+    if (::ftruncate(fd.get(), static_cast<off_t>(size)) != 0 || ::fsync(fd.get()) != 0)
+        return FileResult::failure(errno);
+    return fd.close() ? FileResult::success() : FileResult::failure(errno);
+}
+
+FileResult OutputFile::remove(const std::string& path, const FileState& expected, bool exact)
+{
+    FileState now;
+    FileResult looked = state(path, now);
+    if (!looked.ok)
+        return looked;
+    FileResult same = matches(now, expected, exact, 0);
+    if (!same.ok)
+        return same;
+    if (::unlink(path.c_str()) != 0)
+        return FileResult::failure(errno);
+    return FileStatus::syncFolderOf(path);
+}
+
+FileResult OutputFile::sync(const std::string& path, const FileIdentity& identity)
+{
+    FileDescriptor fd;
+    FileState now;
+    FileResult opened = openRegular(path, O_RDONLY, fd, now);
+    if (!opened.ok)
+        return opened;
+    if (now.identity != identity)
+        return FileResult::failure(FileError::Replaced);
+    if (::fsync(fd.get()) != 0)
+        return FileResult::failure(errno);
+    return fd.close() ? FileResult::success() : FileResult::failure(errno);
 }
 
 } // namespace kolvane

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/files/FileIdentity.h"
+#include "platform/files/FileResult.h"
+#include "platform/files/JournalFile.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kolvane {
+
+// The journal a pack keeps beside each output it appends to: its name, what it
+// records, and how an interrupted pack is put back from it.
+//
+// The name is "alldata-journal-" and the extension with every byte but ASCII
+// letters, digits, '-', '_' and bytes from 0x80 written as "%xx". It holds no
+// dot, so it never matches "*.<extension>" for any extension, and each
+// extension has its own.
+class PackJournal {
+public:
+    static constexpr std::string_view kPrefix = "alldata-journal-";
+
+    // What putting the output back needs: its bare name, whether it was there
+    // before the pack, and which file it was and how long.
+    struct Record {
+        std::string outputName;
+        bool existed = false;
+        FileIdentity identity;
+        std::uint64_t size = 0;
+    };
+
+    // What putting an interrupted pack's output back came to.
+    struct Recovery {
+        bool putBack = false; // the output was cut back or removed
+        bool failed = false;  // it could not be: message tells which and why
+        std::string outputPath;
+        FileResult reason;
+    };
+
+    static std::string nameFor(std::string_view extension);
+    // A name nameFor gives for some extension.
+    static bool isJournalName(std::string_view name);
+
+    static std::string encode(const Record& record);
+    // Empty for anything but a whole record: a journal cut short by a crash
+    // was written before any append, so there is nothing to put back.
+    static std::optional<Record> decode(std::string_view bytes);
+
+    // Puts back the output of the journal held in journal, in folderText, and
+    // removes the journal unless putting back failed for a reason that may pass.
+    static Recovery recover(const std::string& folderText, JournalFile& journal);
+};
+
+} // namespace kolvane

@@ -1,0 +1,120 @@
+#include "packing/PackOutput.h"
+
+#include "packing/FolderText.h"
+#include "platform/files/OutputFile.h"
+
+namespace kolvane {
+
+PackOutput::PackOutput(const std::string& folderText, const std::string& extension)
+    : folderText_(folderText), extension_(extension), path_(FolderText::outputPath(folderText, extension))
+{
+}
+
+FileResult PackOutput::lock(Lock& lock)
+{
+    const std::string journalPath = folderText_ + PackJournal::nameFor(extension_);
+    for (int attempt = 0;; ++attempt) {
+        JournalFile::Lock how = JournalFile::Lock::Held;
+        const FileResult opened = journal_.open(journalPath, true, how);
+        if (!opened.ok)
+            return opened;
+        if (how != JournalFile::Lock::Held) {
+            // Another user's journal is as good as a pack under way: never ours to use.
+            lock = Lock::Busy;
+            return FileResult::success();
+        }
+        std::string bytes;
+        const FileResult read = journal_.read(bytes);
+        if (!read.ok)
+            return read;
+        if (bytes.empty() || attempt > 0) {
+            lock = Lock::Taken;
+            return FileResult::success();
+        }
+        // Left by a pack that did not finish: put its output back, then take a fresh one.
+        recovered_ = PackJournal::recover(folderText_, journal_);
+        if (recovered_.failed)
+            return recovered_.reason;
+    }
+}
+
+FileResult PackOutput::start()
+{
+    FileResult prepared = OutputFile::prepare(path_, before_, created_);
+    if (!prepared.ok)
+        return prepared;
+    PackJournal::Record record;
+    record.outputName = path_.substr(folderText_.size());
+    record.existed = !created_;
+    record.identity = before_.identity;
+    record.size = before_.size;
+    last_ = before_;
+    started_ = true;
+    return journal_.writeDurably(PackJournal::encode(record));
+}
+
+FileResult PackOutput::append(std::string_view data)
+{
+    if (!started_) {
+        FileResult started = start();
+        if (!started.ok)
+            return started;
+    }
+    FileState after;
+    FileResult written = OutputFile::append(path_, data, last_, after);
+    if (!written.ok && written.error == FileError::ChangedByOther)
+        tainted_ = true;
+    appended_ = appended_ || after != last_;
+    last_ = after;
+    return written;
+}
+
+FileResult PackOutput::finish()
+{
+    if (started_) {
+        FileResult synced = OutputFile::sync(path_, last_.identity);
+        if (!synced.ok)
+            return synced;
+    }
+    started_ = false;
+    return release();
+}
+
+FileResult PackOutput::release()
+{
+    if (!journal_.isOpen())
+        return FileResult::success();
+    return journal_.remove();
+}
+
+FileResult PackOutput::restore()
+{
+    if (!journal_.isOpen())
+        return FileResult::success();
+    FileResult result = FileResult::success();
+    if (started_) {
+        if (tainted_) {
+            result = FileResult::failure(FileError::ChangedByOther);
+        } else if (created_) {
+            result = OutputFile::remove(path_, last_, true);
+            if (!result.ok && result.error == FileError::NotFound)
+                result = FileResult::success(); // gone already: as it was
+        } else if (appended_) {
+            result = OutputFile::truncate(path_, last_, true, before_.size);
+        }
+        if (!result.ok && result.error == FileError::Replaced)
+            result = FileResult::failure(FileError::ChangedByOther);
+        if (!result.ok && result.error == FileError::NotFound)
+            result = FileResult::failure(FileError::ChangedByOther);
+    }
+    // Kept after a failure that may pass, so that a later refresh can still put it back.
+    if (!result.ok && result.error != FileError::ChangedByOther) {
+        journal_.close();
+        return result;
+    }
+    started_ = false;
+    const FileResult released = release();
+    return result.ok ? released : result;
+}
+
+} // namespace kolvane

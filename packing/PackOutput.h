@@ -1,0 +1,58 @@
+#pragma once
+
+#include "packing/PackJournal.h"
+#include "platform/files/FileIdentity.h"
+#include "platform/files/FileResult.h"
+#include "platform/files/JournalFile.h"
+
+#include <string>
+#include <string_view>
+
+namespace kolvane {
+
+// One output of one pack, all or nothing, and one pack per output at a time.
+//
+// lock() takes the lock on the output's journal. The first append records in
+// the journal, durably, how the output was (absent, or which file and how long)
+// and only then writes. finish() makes the output durable and removes the
+// journal; restore() puts the output back as it was, but only when it is still
+// exactly as this pack's last append left it, and then removes the journal.
+// Until then a crash leaves the journal for the next refresh to put back from.
+class PackOutput {
+public:
+    enum class Lock { Taken, Busy };
+
+    PackOutput(const std::string& folderText, const std::string& extension);
+
+    const std::string& path() const { return path_; }
+
+    // Takes the lock; Busy when another pack holds it. A journal left by an
+    // interrupted pack is put back first (recovered() tells).
+    FileResult lock(Lock& lock);
+    const PackJournal::Recovery& recovered() const { return recovered_; }
+
+    FileResult append(std::string_view data);
+    // Every append made: makes the output last and lets the journal go.
+    FileResult finish();
+    // Puts the output back and lets the journal go. Fails with ChangedByOther,
+    // leaving the file alone, when anyone else changed it meanwhile.
+    FileResult restore();
+
+private:
+    FileResult start();
+    FileResult release();
+
+    std::string folderText_;
+    std::string extension_;
+    std::string path_;
+    JournalFile journal_;
+    PackJournal::Recovery recovered_;
+    bool started_ = false; // the output is opened (or made) and its record lasts
+    bool created_ = false; // it was made by this pack
+    bool appended_ = false; // bytes of this pack are in it
+    bool tainted_ = false;  // another writer got in: it can no longer be put back
+    FileState before_;     // as it was before the pack
+    FileState last_;       // as this pack's last step left it
+};
+
+} // namespace kolvane

@@ -1,0 +1,139 @@
+#include "packing/MatchingFileList.h"
+#include "packing/PackJournal.h"
+#include "packing/PackOperation.h"
+#include "packing/RefreshCommand.h"
+#include "platform/files/JournalFile.h"
+#include "tests/support/FakePackWindow.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kolvane {
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Extensions a pack can have, dots and all: no journal may ever be listed as an
+// input, for its own extension or any other, and each has a journal of its own.
+TEST(PackJournal, ANameNeverMatchesAnyExtensionAndEachExtensionHasItsOwn)
+{
+    const Names extensions = {"txt", "TXT", "tar.gz", "a.b.c", ".", "..", "%", "%2e", "-", "テキスト", "t t",
+                              "journal-txt", "x~"};
+    TempFolder dir;
+    std::set<std::string> names;
+    for (const std::string& extension : extensions) {
+        const std::string name = PackJournal::nameFor(extension);
+        EXPECT_TRUE(PackJournal::isJournalName(name)) << name;
+        EXPECT_EQ(name.find('.'), std::string::npos) << name;
+        EXPECT_TRUE(names.insert(name).second) << "shared by two extensions: " << name;
+        dir.write(name, "x");
+    }
+    for (const std::string& extension : extensions) {
+        MatchingFileList list;
+        const ListRefresh refreshed = list.refresh(dir.folderText(), extension);
+        EXPECT_EQ(list.count(), 0u) << extension;
+        EXPECT_EQ(refreshed.journals.size(), extensions.size()) << "every journal is met by every refresh";
+    }
+    EXPECT_FALSE(PackJournal::isJournalName("alldata-journal-"));
+    EXPECT_FALSE(PackJournal::isJournalName("alldata-journal-a.txt"));
+}
+
+TEST(PackJournal, OnlyAWholeRecordIsTakenAsOne)
+{
+    PackJournal::Record record;
+    record.outputName = "alldata.tar.gz";
+    record.existed = true;
+    record.identity = {2049, 1234567};
+    record.size = 42;
+    const std::string bytes = PackJournal::encode(record);
+    const std::optional<PackJournal::Record> back = PackJournal::decode(bytes);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->outputName, record.outputName);
+    EXPECT_TRUE(back->existed);
+    EXPECT_EQ(back->identity, record.identity);
+    EXPECT_EQ(back->size, 42u);
+    // A crash while the journal was written leaves a prefix: nothing to put back.
+    for (std::size_t cut = 0; cut < bytes.size(); ++cut)
+        EXPECT_FALSE(PackJournal::decode(bytes.substr(0, cut))) << cut;
+    EXPECT_FALSE(PackJournal::decode(std::string(bytes.size(), '\0')));
+}
+
+class PackLockTest : public ::testing::Test {
+protected:
+    PackLockTest()
+    {
+        window.folder = dir.folderText();
+        window.state.intFolderSet = 1;
+        dir.write("a.txt", "a");
+        dir.write("alldata.txt", "kept\r\n");
+    }
+
+    TempFolder dir;
+    FakePackWindow window;
+};
+
+TEST_F(PackLockTest, AJournalHeldElsewhereRefusesThePackBeforeAnythingIsRead)
+{
+    JournalFile held;
+    JournalFile::Lock lock = JournalFile::Lock::HeldByOther;
+    ASSERT_TRUE(held.open(dir.file("alldata-journal-txt"), true, lock).ok);
+    ASSERT_EQ(lock, JournalFile::Lock::Held);
+
+    EXPECT_EQ(PackOperation::run(window), PackOutcome::Busy);
+    EXPECT_EQ(window.messages, Names{"このフォルダでは別のパックが実行中です"});
+    EXPECT_EQ(window.pumps, 0);
+    EXPECT_EQ(dir.read("alldata.txt"), "kept\r\n");
+    // The refresh saw the journal and left it to its holder.
+    EXPECT_TRUE(dir.exists("alldata-journal-txt"));
+}
+
+// Someone else's journal could claim anything: it is never acted on.
+TEST_F(PackLockTest, AJournalOfAnotherUserIsNeverPutBackFrom)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.file("alldata.txt").c_str(), &info), 0);
+    PackJournal::Record record;
+    record.outputName = "alldata.txt";
+    record.existed = true;
+    record.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    record.size = 0;
+    dir.write("alldata-journal-txt", PackJournal::encode(record));
+    ASSERT_EQ(::chown(dir.file("alldata-journal-txt").c_str(), 65534, 65534), 0);
+
+    EXPECT_EQ(PackOperation::run(window), PackOutcome::Busy);
+    EXPECT_EQ(dir.read("alldata.txt"), "kept\r\n");
+    EXPECT_TRUE(dir.exists("alldata-journal-txt"));
+}
+
+TEST_F(PackLockTest, ACleanPackLeavesNoJournalAndARecordOfOurOwnIsPutBack)
+{
+    ASSERT_EQ(PackOperation::run(window), PackOutcome::Done);
+    EXPECT_EQ(dir.read("alldata.txt"), "kept\r\na\r\nkept\r\na\r\n");
+    EXPECT_FALSE(dir.exists("alldata-journal-txt"));
+
+    // A record of ours with nobody holding it: what a pack cut off leaves.
+    struct stat info {};
+    ASSERT_EQ(::stat(dir.file("alldata.txt").c_str(), &info), 0);
+    PackJournal::Record record;
+    record.outputName = "alldata.txt";
+    record.existed = true;
+    record.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    record.size = 6;
+    dir.write("alldata-journal-txt", PackJournal::encode(record));
+    window.messages.clear();
+    RefreshCommand::re_select_Click(window);
+    EXPECT_EQ(window.messages, Names{"前回中断されたパックを元に戻しました: " + dir.file("alldata.txt")});
+    EXPECT_EQ(dir.read("alldata.txt"), "kept\r\n");
+    EXPECT_EQ(window.state.fileList.names(), (Names{"a.txt", "alldata.txt"}));
+    EXPECT_FALSE(dir.exists("alldata-journal-txt"));
+}
+
+} // namespace
+} // namespace kolvane
