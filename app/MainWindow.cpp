@@ -425,22 +425,6 @@ bool MainWindow::cancelRequested() const
     return guard_.closeRequested() || StopSignalNotifier::received() != 0;
 }
 
-std::string MainWindow::displayName(const std::string& name) const
-{
-    // Control characters as the visible symbols that stand for them.
-    std::string shown;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20)
-            shown.append(QString(QChar(0x2400 + byte)).toStdString());
-        else if (byte == 0x7F)
-            shown.append("\u2421");
-        else
-            shown.push_back(c);
-    }
-    return shown;
-}
-
 void MainWindow::showMessage(const std::string& text)
 {
     showMessage_(text);

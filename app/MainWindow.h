@@ -57,13 +57,11 @@ public:
     void processPendingEvents() override;
     bool cancelRequested() const override;
     void showMessage(const std::string& text) override;
-    std::string displayName(const std::string& name) const override;
-
     void reject() override;
 
     // The text shown for a file name or path, which are bytes: the form every
     // control of the window uses (see FileNameText).
-    std::string displayName(const std::string& rawName) const;
+    std::string displayName(const std::string& rawName) const override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -3,6 +3,7 @@
 // during a pack does. Its own program: the signal is caught for the process.
 #include "app/MainWindow.h"
 #include "platform/toolkit/StopSignalNotifier.h"
+#include "tests/support/FakeShell.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -20,18 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The window never browses here.
-class NoShell : public kolvane::Shell {
-public:
-    kolvane::ItemList SHSimpleIDListFromPath(const std::string&) override { return nullptr; }
-    kolvane::ItemList SHBrowseForFolder(kolvane::BrowseRequest&) override { return nullptr; }
-    bool SHGetPathFromIDList(kolvane::ItemList, char* pathBuffer) override
-    {
-        pathBuffer[0] = '\0';
-        return false;
-    }
-    void CoTaskMemFree(kolvane::ItemList) override {}
-};
 
 void writeFile(const fs::path& path, const std::string& bytes)
 {
@@ -53,7 +42,7 @@ private slots:
         writeFile(folder / "b.txt", "b");
         writeFile(folder / "alldata.txt", "kept\r\n");
 
-        NoShell shell;
+        kolvane::FakeShell shell; // never asked: the window does not browse here
         std::vector<std::string> messages;
         kolvane::MainWindow window(shell, {}, [&messages](const std::string& text) { messages.push_back(text); });
         kolvane::StopSignalNotifier notifier;

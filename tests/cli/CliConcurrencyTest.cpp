@@ -94,15 +94,15 @@ TEST(CliStop, EveryStopSignalPutsTheOutputBackAndTellsWhichInTheStatus)
         for (const int signal : signals) {
             SCOPED_TRACE(std::string(strsignal(signal)) + (existing ? ", output there before" : ", new output"));
             TempFolder temp;
-            fill(temp.path(), existing ? std::optional<std::string>("kept\r\n") : std::nullopt);
-            const auto before = snapshot(temp.path());
-            HeldPack pack(temp.path());
+            fill(temp.root(), existing ? std::optional<std::string>("kept\r\n") : std::nullopt);
+            const auto before = snapshot(temp.root());
+            HeldPack pack(temp.root());
             SKIP_WITHOUT_GATE(pack);
             ASSERT_TRUE(pack.held());
             // Part way: a.txt is in, and the journal says how to undo it.
-            EXPECT_EQ(readFile(temp.path() / "alldata.txt"),
+            EXPECT_EQ(readFile(temp.root() / "alldata.txt"),
                       partWay(existing ? std::optional<std::string>("kept\r\n") : std::nullopt));
-            EXPECT_TRUE(fs::exists(temp.path() / kJournal));
+            EXPECT_TRUE(fs::exists(temp.root() / kJournal));
 
             ASSERT_EQ(kill(pack.pid(), signal), 0);
             const RunResult run = pack.finish();
@@ -110,7 +110,7 @@ TEST(CliStop, EveryStopSignalPutsTheOutputBackAndTellsWhichInTheStatus)
             EXPECT_EQ(run.exitStatus, 128 + signal);
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(run.err, "");
-            EXPECT_EQ(snapshot(temp.path()), before);
+            EXPECT_EQ(snapshot(temp.root()), before);
         }
     }
 }
@@ -120,13 +120,13 @@ TEST(CliStop, EveryStopSignalPutsTheOutputBackAndTellsWhichInTheStatus)
 TEST(CliStop, AFileThatKeepsGrowingIsStoppedWithinIt)
 {
     TempFolder temp;
-    writeFile(temp.path() / "a.txt", "a");
+    writeFile(temp.root() / "a.txt", "a");
     const std::string chunk(256 * 1024, 'g');
-    writeFile(temp.path() / "b.txt", chunk);
-    FileGate gate(temp.path() / "b.txt", FileGate::Hold::Read);
+    writeFile(temp.root() / "b.txt", chunk);
+    FileGate gate(temp.root() / "b.txt", FileGate::Hold::Read);
     if (!gate.available())
         GTEST_SKIP() << "watching files (fanotify) needs privileges this process lacks";
-    RunningPack pack = startPack({temp.path().string()});
+    RunningPack pack = startPack({temp.root().string()});
 
     int readsAfterStop = -1;
     int status = 0;
@@ -134,7 +134,7 @@ TEST(CliStop, AFileThatKeepsGrowingIsStoppedWithinIt)
         if (!gate.waitHeld(pack.pid, status))
             break;
         // Always more to read than the pack has read so far.
-        appendTo(temp.path() / "b.txt", chunk);
+        appendTo(temp.root() / "b.txt", chunk);
         if (reads == 3) {
             ASSERT_EQ(kill(pack.pid, SIGINT), 0);
         }
@@ -154,8 +154,8 @@ TEST(CliStop, AFileThatKeepsGrowingIsStoppedWithinIt)
     gate.close();
     EXPECT_EQ(readsAfterStop, 0) << "reads after the one the stop came in";
     EXPECT_EQ(run.exitStatus, 130);
-    EXPECT_FALSE(fs::exists(temp.path() / "alldata.txt"));
-    EXPECT_FALSE(fs::exists(temp.path() / kJournal));
+    EXPECT_FALSE(fs::exists(temp.root() / "alldata.txt"));
+    EXPECT_FALSE(fs::exists(temp.root() / kJournal));
 }
 
 TEST(CliCrash, AKilledPackIsPutBackByTheNextListOrPackWhichSaysSo)
@@ -165,25 +165,25 @@ TEST(CliCrash, AKilledPackIsPutBackByTheNextListOrPackWhichSaysSo)
             SCOPED_TRACE(std::string(existing ? "output there before" : "new output") +
                          (nextIsList ? ", then --list" : ", then a pack"));
             TempFolder temp;
-            fill(temp.path(), existing ? std::optional<std::string>("kept\r\n") : std::nullopt);
+            fill(temp.root(), existing ? std::optional<std::string>("kept\r\n") : std::nullopt);
             {
-                HeldPack pack(temp.path());
+                HeldPack pack(temp.root());
                 SKIP_WITHOUT_GATE(pack);
                 ASSERT_TRUE(pack.held());
                 ASSERT_EQ(kill(pack.pid(), SIGKILL), 0);
                 pack.finish();
             }
             // What the killed pack left: a.txt appended, and its journal.
-            ASSERT_EQ(readFile(temp.path() / "alldata.txt"),
+            ASSERT_EQ(readFile(temp.root() / "alldata.txt"),
                       partWay(existing ? std::optional<std::string>("kept\r\n") : std::nullopt));
-            ASSERT_TRUE(fs::exists(temp.path() / kJournal));
+            ASSERT_TRUE(fs::exists(temp.root() / kJournal));
 
-            const std::string output = (temp.path() / "alldata.txt").string();
-            const RunResult next = nextIsList ? runPack({"--list", temp.path().string()})
-                                              : runPack({temp.path().string()});
+            const std::string output = (temp.root() / "alldata.txt").string();
+            const RunResult next = nextIsList ? runPack({"--list", temp.root().string()})
+                                              : runPack({temp.root().string()});
             EXPECT_EQ(next.exitStatus, 0);
             EXPECT_EQ(next.err, "kolvane-pack: 前回中断されたパックを元に戻しました: " + output + "\n");
-            EXPECT_FALSE(fs::exists(temp.path() / kJournal));
+            EXPECT_FALSE(fs::exists(temp.root() / kJournal));
             const std::string old = existing ? "kept\r\n" : "";
             if (nextIsList) {
                 EXPECT_EQ(next.out, std::string("a.txt\n") + (existing ? "alldata.txt\n" : "") + "b.txt\n");
@@ -203,27 +203,27 @@ TEST(CliCrash, AKilledPackIsPutBackByTheNextListOrPackWhichSaysSo)
 TEST(CliLock, ASecondPackOfTheSameOutputIsRefusedAndWritesNothing)
 {
     TempFolder temp;
-    fill(temp.path(), "kept\r\n");
-    writeFile(temp.path() / "c.csv", "c");
-    HeldPack first(temp.path());
+    fill(temp.root(), "kept\r\n");
+    writeFile(temp.root() / "c.csv", "c");
+    HeldPack first(temp.root());
     SKIP_WITHOUT_GATE(first);
     ASSERT_TRUE(first.held());
     const std::string held = partWay("kept\r\n");
 
-    const RunResult second = runPack({temp.path().string()});
+    const RunResult second = runPack({temp.root().string()});
     EXPECT_EQ(second.exitStatus, 1);
     EXPECT_EQ(second.out, "");
     EXPECT_EQ(second.err, "kolvane-pack: このフォルダでは別のパックが実行中です\n");
-    EXPECT_EQ(readFile(temp.path() / "alldata.txt"), held);
+    EXPECT_EQ(readFile(temp.root() / "alldata.txt"), held);
     // Another output of the same folder is not held up.
-    EXPECT_EQ(runPack({temp.path().string(), "csv"}).exitStatus, 0);
-    EXPECT_EQ(readFile(temp.path() / "alldata.csv"), "c\r\n");
+    EXPECT_EQ(runPack({temp.root().string(), "csv"}).exitStatus, 0);
+    EXPECT_EQ(readFile(temp.root() / "alldata.csv"), "c\r\n");
 
     const RunResult run = first.finish();
     EXPECT_EQ(run.exitStatus, 0);
-    EXPECT_EQ(readFile(temp.path() / "alldata.txt"), held + "b\r\n");
-    EXPECT_FALSE(fs::exists(temp.path() / kJournal));
-    EXPECT_FALSE(fs::exists(temp.path() / "alldata-journal-csv"));
+    EXPECT_EQ(readFile(temp.root() / "alldata.txt"), held + "b\r\n");
+    EXPECT_FALSE(fs::exists(temp.root() / kJournal));
+    EXPECT_FALSE(fs::exists(temp.root() / "alldata-journal-csv"));
 }
 
 // Another program appends to the output while the pack is under way: whether
@@ -234,18 +234,18 @@ TEST(CliLock, WhatAnotherProgramAppendedMeanwhileIsNeverUndone)
     for (const bool stopped : {false, true}) {
         SCOPED_TRACE(stopped ? "then stopped" : "then going on");
         TempFolder temp;
-        fill(temp.path(), "kept\r\n");
-        HeldPack pack(temp.path());
+        fill(temp.root(), "kept\r\n");
+        HeldPack pack(temp.root());
         SKIP_WITHOUT_GATE(pack);
         ASSERT_TRUE(pack.held());
-        appendTo(temp.path() / "alldata.txt", "other\r\n");
+        appendTo(temp.root() / "alldata.txt", "other\r\n");
         if (stopped) {
             ASSERT_EQ(kill(pack.pid(), SIGTERM), 0);
         }
 
         const RunResult run = pack.finish();
 
-        const std::string output = (temp.path() / "alldata.txt").string();
+        const std::string output = (temp.root() / "alldata.txt").string();
         EXPECT_EQ(run.exitStatus, 4);
         EXPECT_EQ(readFile(output), partWay("kept\r\n") + "other\r\n");
         const std::string notPutBack = "kolvane-pack: 出力ファイルを元に戻せません: " + output +
@@ -256,7 +256,7 @@ TEST(CliLock, WhatAnotherProgramAppendedMeanwhileIsNeverUndone)
             EXPECT_EQ(run.err, "kolvane-pack: 出力ファイルに書き込めません: " + output +
                                    "\nkolvane-pack: パック中に別のプログラムが変更しました\n" + notPutBack);
         }
-        EXPECT_FALSE(fs::exists(temp.path() / kJournal));
+        EXPECT_FALSE(fs::exists(temp.root() / kJournal));
     }
 }
 

@@ -31,13 +31,13 @@ void fillNames(const fs::path& folder)
 TEST(CliNames, ListShowsNamesEscapedOnATerminalAndAsTheyAreOtherwise)
 {
     TempFolder temp;
-    fillNames(temp.path());
+    fillNames(temp.root());
     // Pack order: c, k, line, s, t, then the Japanese name (bytes above ASCII).
     const std::vector<std::string> order = {kColour, kC1, kBreak, kBroken, kTitle, kJapanese};
 
     RunOptions terminal;
     terminal.outputToTerminal = true;
-    const RunResult shown = runPack({"--list", temp.path().string()}, terminal);
+    const RunResult shown = runPack({"--list", temp.root().string()}, terminal);
     EXPECT_EQ(shown.exitStatus, 0);
     // The terminal turns each new line into CR LF on its way out.
     EXPECT_EQ(shown.out, "c\\x1b[31m.txt\r\n"
@@ -47,13 +47,13 @@ TEST(CliNames, ListShowsNamesEscapedOnATerminalAndAsTheyAreOtherwise)
                          "t\\x1b]0;owned\\x07.txt\r\n"
                          "日本語.txt\r\n");
 
-    const RunResult raw = runPack({"--list", temp.path().string()});
+    const RunResult raw = runPack({"--list", temp.root().string()});
     std::string lines;
     for (const std::string& name : order)
         lines += name + "\n";
     EXPECT_EQ(raw.out, lines);
 
-    const RunResult nul = runPack({"--list", "-z", temp.path().string()});
+    const RunResult nul = runPack({"--list", "-z", temp.root().string()});
     std::string ended;
     for (const std::string& name : order)
         ended += name + '\0';
@@ -61,13 +61,13 @@ TEST(CliNames, ListShowsNamesEscapedOnATerminalAndAsTheyAreOtherwise)
     EXPECT_EQ(nul.out, ended);
 
     // -z is for the list only.
-    EXPECT_EQ(runPack({"-z", temp.path().string()}).exitStatus, 2);
+    EXPECT_EQ(runPack({"-z", temp.root().string()}).exitStatus, 2);
 }
 
 TEST(CliNames, AFailureNamesThePathEscapedOnEveryLine)
 {
     TempFolder temp;
-    const fs::path folder = temp.path() / "d\x1b[2J\nx";
+    const fs::path folder = temp.root() / "d\x1b[2J\nx";
     fs::create_directory(folder);
     writeFile(folder / "a.txt", "a");
     fs::create_directory(folder / "alldata.txt");
@@ -77,7 +77,7 @@ TEST(CliNames, AFailureNamesThePathEscapedOnEveryLine)
     const RunResult run = runPack({folder.string()}, options);
 
     EXPECT_EQ(run.exitStatus, 3);
-    const std::string shownFolder = temp.path().string() + "/d\\x1b[2J\\x0ax";
+    const std::string shownFolder = temp.root().string() + "/d\\x1b[2J\\x0ax";
     EXPECT_EQ(run.err, "kolvane-pack: 出力ファイルに書き込めません: " + shownFolder + "/alldata.txt\r\n"
                        "kolvane-pack: フォルダです\r\n"
                        "kolvane-pack: alldata.txt は変更されていません\r\n");
@@ -103,12 +103,12 @@ TEST(CliReport, AReportThatCannotBePrintedKeepsTheStatusOfWhatHappened)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder temp;
-        writeFile(temp.path() / "a.txt", "a");
+        writeFile(temp.root() / "a.txt", "a");
         RunOptions options;
         options.outputPipeClosed = c.closedPipe;
         if (!c.closedPipe)
             options.outputPath = "/dev/full";
-        std::vector<std::string> arguments{temp.path().string()};
+        std::vector<std::string> arguments{temp.root().string()};
         if (c.list)
             arguments.insert(arguments.begin(), "--list");
 
@@ -119,8 +119,8 @@ TEST(CliReport, AReportThatCannotBePrintedKeepsTheStatusOfWhatHappened)
         if (c.errStart.empty()) {
             EXPECT_EQ(run.err, "");
         }
-        EXPECT_EQ(fs::exists(temp.path() / "alldata.txt"), !c.list);
-        EXPECT_FALSE(fs::exists(temp.path() / "alldata-journal-txt"));
+        EXPECT_EQ(fs::exists(temp.root() / "alldata.txt"), !c.list);
+        EXPECT_FALSE(fs::exists(temp.root() / "alldata-journal-txt"));
     }
 }
 
@@ -132,16 +132,16 @@ TEST(CliLinks, ALinkIsFollowedOnlyToAFileOfItsOwnOwner)
     if (geteuid() != 0)
         GTEST_SKIP() << "giving a link to another user needs root";
     TempFolder temp;
-    const fs::path shared = temp.path() / "shared";
+    const fs::path shared = temp.root() / "shared";
     fs::create_directory(shared);
     fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
-    writeFile(temp.path() / "secret", "secret\r\n");
-    fs::permissions(temp.path() / "secret", fs::perms::owner_read | fs::perms::owner_write);
-    writeFile(temp.path() / "mine", "mine\r\n");
+    writeFile(temp.root() / "secret", "secret\r\n");
+    fs::permissions(temp.root() / "secret", fs::perms::owner_read | fs::perms::owner_write);
+    writeFile(temp.root() / "mine", "mine\r\n");
     writeFile(shared / "a.txt", "a");
-    fs::create_symlink(temp.path() / "secret", shared / "zz.txt");
+    fs::create_symlink(temp.root() / "secret", shared / "zz.txt");
     ASSERT_EQ(lchown((shared / "zz.txt").c_str(), 65534, 65534), 0);
-    fs::create_symlink(temp.path() / "mine", shared / "m.txt");
+    fs::create_symlink(temp.root() / "mine", shared / "m.txt");
 
     const RunResult listed = runPack({"--list", shared.string()});
     EXPECT_EQ(listed.out, "a.txt\nm.txt\n");
