@@ -57,11 +57,15 @@ bool installSignals(std::FILE* err)
     return false;
 }
 
-int pack(const std::string& folderText, const std::string& extension, std::FILE* out, std::FILE* err)
+// SIGPIPE's number on POSIX; Windows has none, and its CancelSignal never gives it.
+constexpr int kPipeSignal = CliPacker::kReaderGone - 128;
+
+int pack(const std::string& folderText, const std::string& extension, std::FILE* out, std::FILE* err,
+         bool showProgress)
 {
     if (!installSignals(err))
         return CliPacker::kFailed;
-    ProgressLine progress(err, isatty(fileno(err)) == 1);
+    ProgressLine progress(err, showProgress);
     CliWindow window(folderText, extension, progress, err);
     // FOLDER counts as a chosen folder, except the placeholder that means "none".
     window.packState().intFolderSet = FolderText::isPlaceholder(folderText) ? 0 : 1;
@@ -73,7 +77,8 @@ int pack(const std::string& folderText, const std::string& extension, std::FILE*
     return exitStatus(outcome);
 }
 
-int list(const CliRequest& request, const std::string& folderText, std::FILE* out, std::FILE* err)
+int list(const CliRequest& request, const std::string& folderText, std::FILE* out, std::FILE* err,
+         bool outIsTerminal)
 {
     const std::string& extension = request.extension;
     // Refused as the pack would refuse them, so that the list is what a pack takes.
@@ -99,7 +104,7 @@ int list(const CliRequest& request, const std::string& folderText, std::FILE* ou
         return CliPacker::kFailed;
     }
     // Scripts take the names as they are, ended by NUL; a terminal sees them escaped.
-    const bool terminal = !request.nulEnded && isatty(fileno(out)) == 1;
+    const bool terminal = !request.nulEnded && outIsTerminal;
     for (const std::string& name : window.packState().fileList.names()) {
         if (request.nulEnded) {
             std::fwrite(name.data(), 1, name.size() + 1, out);
@@ -118,6 +123,11 @@ int list(const CliRequest& request, const std::string& folderText, std::FILE* ou
 
 int CliPacker::run(const CliRequest& request, std::FILE* out, std::FILE* err)
 {
+    return run(request, out, err, {isatty(fileno(out)) == 1, isatty(fileno(err)) == 1});
+}
+
+int CliPacker::run(const CliRequest& request, std::FILE* out, std::FILE* err, Terminals terminals)
+{
     switch (request.mode) {
     case CliRequest::Mode::Help:
         std::fputs(CliArguments::usage(), out);
@@ -130,9 +140,10 @@ int CliPacker::run(const CliRequest& request, std::FILE* out, std::FILE* err)
         std::fputs(CliArguments::usage(), err);
         return kWrongUsage;
     case CliRequest::Mode::List:
-        return list(request, FolderText::withClosingSeparator(request.folder), out, err);
+        return list(request, FolderText::withClosingSeparator(request.folder), out, err, terminals.out);
     case CliRequest::Mode::Pack:
-        return pack(FolderText::withClosingSeparator(request.folder), request.extension, out, err);
+        return pack(FolderText::withClosingSeparator(request.folder), request.extension, out, err,
+                    terminals.progress);
     }
     return kWrongUsage;
 }
@@ -143,16 +154,22 @@ int CliPacker::finishOutput(int status, CliRequest::Mode mode, std::FILE* out, s
     if (std::fflush(out) == 0 && !std::ferror(out))
         return status;
     const int error = errno;
+    const FileResult why = error != 0 ? FileResult::failure(error) : FileResult::failure(FileError::IoError);
+    return reportLost(status, mode, why, error == EPIPE && CancelSignal::received() == kPipeSignal, err);
+}
+
+int CliPacker::reportLost(int status, CliRequest::Mode mode, const FileResult& why, bool readerGone, std::FILE* err)
+{
+    const std::string reason = PackMessages::reason(why);
     if (mode == CliRequest::Mode::Pack && status == kDone) {
         // The output did change: the status must say so, whatever became of the report.
         std::fprintf(err, "%s報告を書き出せません（パックは完了しています）: %s\n", CliMessage::kPrefix.data(),
-                     error != 0 ? std::strerror(error) : "write error");
+                     reason.c_str());
         return status;
     }
-    if (error == EPIPE && CancelSignal::received() == SIGPIPE)
-        return 128 + SIGPIPE; // the reader went away: stopped, nothing written
-    std::fprintf(err, "%s標準出力に書き出せません: %s\n", CliMessage::kPrefix.data(),
-                 error != 0 ? std::strerror(error) : "write error");
+    if (readerGone)
+        return kReaderGone; // stopped, nothing written
+    std::fprintf(err, "%s標準出力に書き出せません: %s\n", CliMessage::kPrefix.data(), reason.c_str());
     return status == kDone ? kFailed : status;
 }
 

@@ -1,5 +1,7 @@
 #include "cli/TerminalText.h"
 
+#include "platform/files/PathStyle.h"
+
 namespace kolvane {
 
 namespace {
@@ -52,7 +54,7 @@ std::string TerminalText::escaped(std::string_view text)
     out.reserve(text.size());
     while (!text.empty()) {
         const auto byte = static_cast<unsigned char>(text[0]);
-        if (byte == '\\') {
+        if (byte == '\\' && PathStyle::kSeparator != '\\') {
             out.append("\\\\");
             text.remove_prefix(1);
         } else if (byte < 0x20 || byte == 0x7F) {

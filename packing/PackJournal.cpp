@@ -1,6 +1,7 @@
 #include "packing/PackJournal.h"
 
 #include "platform/files/OutputFile.h"
+#include "platform/files/PathStyle.h"
 
 #include <charconv>
 #include <vector>
@@ -57,6 +58,11 @@ std::vector<std::string_view> fields(std::string_view line)
     return parts;
 }
 
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool number(std::string_view text, std::uint64_t& value)
 {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -71,7 +77,7 @@ std::string PackJournal::nameFor(std::string_view extension)
     for (const char c : extension) {
         const auto byte = static_cast<unsigned char>(c);
         if (keptAsIs(byte)) {
-            name.push_back(c);
+            name.push_back(PathStyle::kNamesFoldCase ? asciiLower(c) : c);
         } else {
             name.push_back('%');
             name.push_back(kHex[byte >> 4]);
@@ -84,6 +90,19 @@ std::string PackJournal::nameFor(std::string_view extension)
 bool PackJournal::isJournalName(std::string_view name)
 {
     return name.size() > kPrefix.size() && name.starts_with(kPrefix) && name.find('.') == std::string_view::npos;
+}
+
+bool PackJournal::sameName(std::string_view a, std::string_view b)
+{
+    if (!PathStyle::kNamesFoldCase)
+        return a == b;
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (asciiLower(a[i]) != asciiLower(b[i]))
+            return false;
+    }
+    return true;
 }
 
 // One line: magic, the output's name in hex, existed, volume, file, size, "end".
@@ -108,7 +127,7 @@ std::optional<PackJournal::Record> PackJournal::decode(std::string_view bytes)
         return std::nullopt;
     Record record;
     const std::optional<std::string> name = unhex(parts[2]);
-    if (!name || name->empty() || name->find('/') != std::string::npos
+    if (!name || name->empty() || name->find_first_of("/\\") != std::string::npos
         || !number(parts[4], record.identity.volume) || !number(parts[5], record.identity.file)
         || !number(parts[6], record.size))
         return std::nullopt;
@@ -130,7 +149,8 @@ PackJournal::Recovery PackJournal::recover(const std::string& folderText, Journa
     // Only a record of this journal's own output counts.
     const std::string_view prefix = "alldata.";
     if (record && record->outputName.starts_with(prefix)
-        && folderText + nameFor(std::string_view(record->outputName).substr(prefix.size())) == journal.path()) {
+        && sameName(folderText + nameFor(std::string_view(record->outputName).substr(prefix.size())),
+                    journal.path())) {
         recovery.outputPath = folderText + record->outputName;
         FileState now;
         const FileResult looked = OutputFile::state(recovery.outputPath, now);

@@ -16,7 +16,9 @@ namespace kolvane {
 // The name is "alldata-journal-" and the extension with every byte but ASCII
 // letters, digits, '-', '_' and bytes from 0x80 written as "%xx". It holds no
 // dot, so it never matches "*.<extension>" for any extension, and each
-// extension has its own.
+// extension has its own; where names fold letter case (Windows), extensions
+// that differ only in case name one output, and share one journal, named in
+// lower case.
 class PackJournal {
 public:
     static constexpr std::string_view kPrefix = "alldata-journal-";
@@ -41,6 +43,9 @@ public:
     static std::string nameFor(std::string_view extension);
     // A name nameFor gives for some extension.
     static bool isJournalName(std::string_view name);
+    // Whether two paths name one file as far as their text tells: the same
+    // bytes, or, where names fold letter case, the same but for ASCII case.
+    static bool sameName(std::string_view a, std::string_view b);
 
     static std::string encode(const Record& record);
     // Empty for anything but a whole record: a journal cut short by a crash

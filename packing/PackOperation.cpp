@@ -8,7 +8,6 @@
 #include "platform/files/InputFile.h"
 #include "packing/PackOutput.h"
 
-#include <cerrno>
 #include <memory>
 #include <optional>
 #include <string>
@@ -109,8 +108,9 @@ PackOutput* PackRun::outputFor(const std::string& extension, std::optional<Resul
 {
     const std::string folder = window_.folderText();
     const std::string path = FolderText::outputPath(folder, extension);
+    // One output per file: where names fold case, "TXT" after "txt" is the same one.
     for (const std::unique_ptr<PackOutput>& output : outputs_) {
-        if (output->path() == path)
+        if (PackJournal::sameName(output->path(), path))
             return output.get();
     }
     auto output = std::make_unique<PackOutput>(folder, extension);
@@ -156,7 +156,7 @@ Result PackRun::packAll()
             [&lineEnds](std::string& text, std::size_t chunkStart) { return lineEnds.normaliseChunk(text, chunkStart); },
             stop, links[i] ? InputFile::Reach::SameOwnerLink : InputFile::Reach::Direct);
         if (read.ok && !lineEnds.finish(buffer_))
-            read = FileResult::failure(ENOMEM);
+            read = FileResult::failure(FileError::OutOfMemory); // an errno would be another code on Windows
         if (!read.ok && read.error == FileError::Stopped)
             return fail({PackOutcome::Cancelled, {}});
         if (!read.ok)

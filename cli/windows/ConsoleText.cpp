@@ -46,6 +46,13 @@ bool writeConsole(HANDLE console, std::string_view text)
 
 } // namespace
 
+bool ConsoleText::isConsole(std::FILE* stream)
+{
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
 bool ConsoleText::write(std::FILE* stream, std::string_view text)
 {
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));

@@ -12,6 +12,8 @@ class ConsoleText {
 public:
     // False (GetLastError set) when the text could not be written whole.
     static bool write(std::FILE* stream, std::string_view text);
+    // Whether stream leads to a console.
+    static bool isConsole(std::FILE* stream);
 };
 
 } // namespace kolvane

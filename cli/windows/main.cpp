@@ -53,20 +53,23 @@ int wmain(int argc, wchar_t** argv)
     kolvane::CapturedStream err;
     if (out.stream() == nullptr || err.stream() == nullptr) {
         // No temporary file: write straight through, as UTF-8 bytes.
-        int status = CliPacker::run(request, stdout, stderr);
-        if (std::fflush(stdout) != 0 && status == CliPacker::kDone)
-            status = CliPacker::kFailed;
-        return status;
+        const int status = CliPacker::run(request, stdout, stderr, {ConsoleText::isConsole(stdout), false});
+        if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+            return status;
+        return CliPacker::reportLost(status, request.mode, kolvane::FileResult::failure(kolvane::FileError::IoError),
+                                     false, stderr);
     }
-    int status = CliPacker::run(request, out.stream(), err.stream());
+    // Names listed to a console are shown escaped. No progress line: what is
+    // captured reaches the console only at the end.
+    int status = CliPacker::run(request, out.stream(), err.stream(), {ConsoleText::isConsole(stdout), false});
 
-    // A message or a list that never reached its reader is a write failure too.
+    // A message or a list that never reached its reader is a write failure too,
+    // told after everything else on standard error, as on POSIX.
     if (!handOn(out, stdout)) {
-        const auto error = static_cast<int>(GetLastError());
-        const std::string reason = kolvane::FileResult::failure(error).reason;
-        ConsoleText::write(stderr, "kolvane-pack: standard output: " + reason + "\n");
-        if (status == CliPacker::kDone)
-            status = CliPacker::kFailed;
+        const DWORD error = GetLastError();
+        const bool readerGone = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
+        status = CliPacker::reportLost(status, request.mode, kolvane::FileResult::failure(static_cast<int>(error)),
+                                       readerGone, err.stream());
     }
     handOn(err, stderr);
     return status;

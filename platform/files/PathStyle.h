@@ -11,6 +11,9 @@ struct PathStyle {
     // Bytes a path may take in the program's UTF-8, the terminating NUL included,
     // for the longest path the platform's file calls accept.
     static const std::size_t kMaxPath;
+    // Whether names that differ only in ASCII letter case name one file, as on
+    // Windows; on POSIX they are two files.
+    static const bool kNamesFoldCase;
 };
 
 } // namespace kolvane

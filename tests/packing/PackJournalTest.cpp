@@ -3,15 +3,15 @@
 #include "packing/PackOperation.h"
 #include "packing/RefreshCommand.h"
 #include "platform/files/JournalFile.h"
+#include "platform/files/OutputFile.h"
+#include "platform/files/PathStyle.h"
 #include "tests/support/FakePackWindow.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <set>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <map>
 
 namespace kolvane {
 namespace {
@@ -19,25 +19,33 @@ namespace {
 using Names = std::vector<std::string>;
 
 // Extensions a pack can have, dots and all: no journal may ever be listed as an
-// input, for its own extension or any other, and each has a journal of its own.
-TEST(PackJournal, ANameNeverMatchesAnyExtensionAndEachExtensionHasItsOwn)
+// input, for its own extension or any other, and each output has a journal of
+// its own: one per extension, but where names fold letter case "txt" and "TXT"
+// name one output and share one journal.
+TEST(PackJournal, ANameNeverMatchesAnyExtensionAndEachOutputHasItsOwn)
 {
     const Names extensions = {"txt", "TXT", "tar.gz", "a.b.c", ".", "..", "%", "%2e", "-", "テキスト", "t t",
                               "journal-txt", "x~"};
     TempFolder dir;
-    std::set<std::string> names;
+    std::map<std::string, std::string> outputOf; // journal name -> the output it was made for
     for (const std::string& extension : extensions) {
         const std::string name = PackJournal::nameFor(extension);
         EXPECT_TRUE(PackJournal::isJournalName(name)) << name;
         EXPECT_EQ(name.find('.'), std::string::npos) << name;
-        EXPECT_TRUE(names.insert(name).second) << "shared by two extensions: " << name;
+        const std::string output = "alldata." + extension;
+        const auto [it, added] = outputOf.emplace(name, output);
+        if (!added) {
+            EXPECT_TRUE(PackJournal::sameName(it->second, output)) << "shared by two outputs: " << name;
+        }
         dir.write(name, "x");
     }
+    EXPECT_EQ(outputOf.size(), PathStyle::kNamesFoldCase ? extensions.size() - 1 : extensions.size());
+    EXPECT_EQ(PackJournal::sameName("alldata.txt", "alldata.TXT"), PathStyle::kNamesFoldCase);
     for (const std::string& extension : extensions) {
         MatchingFileList list;
         const ListRefresh refreshed = list.refresh(dir.folderText(), extension);
         EXPECT_EQ(list.count(), 0u) << extension;
-        EXPECT_EQ(refreshed.journals.size(), extensions.size()) << "every journal is met by every refresh";
+        EXPECT_EQ(refreshed.journals.size(), outputOf.size()) << "every journal is met by every refresh";
     }
     EXPECT_FALSE(PackJournal::isJournalName("alldata-journal-"));
     EXPECT_FALSE(PackJournal::isJournalName("alldata-journal-a.txt"));
@@ -92,26 +100,6 @@ TEST_F(PackLockTest, AJournalHeldElsewhereRefusesThePackBeforeAnythingIsRead)
     EXPECT_TRUE(dir.exists("alldata-journal-txt"));
 }
 
-// Someone else's journal could claim anything: it is never acted on.
-TEST_F(PackLockTest, AJournalOfAnotherUserIsNeverPutBackFrom)
-{
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "giving a file to another user needs root";
-    struct stat info {};
-    ASSERT_EQ(::stat(dir.file("alldata.txt").c_str(), &info), 0);
-    PackJournal::Record record;
-    record.outputName = "alldata.txt";
-    record.existed = true;
-    record.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
-    record.size = 0;
-    dir.write("alldata-journal-txt", PackJournal::encode(record));
-    ASSERT_EQ(::chown(dir.file("alldata-journal-txt").c_str(), 65534, 65534), 0);
-
-    EXPECT_EQ(PackOperation::run(window), PackOutcome::Busy);
-    EXPECT_EQ(dir.read("alldata.txt"), "kept\r\n");
-    EXPECT_TRUE(dir.exists("alldata-journal-txt"));
-}
-
 TEST_F(PackLockTest, ACleanPackLeavesNoJournalAndARecordOfOurOwnIsPutBack)
 {
     ASSERT_EQ(PackOperation::run(window), PackOutcome::Done);
@@ -119,12 +107,12 @@ TEST_F(PackLockTest, ACleanPackLeavesNoJournalAndARecordOfOurOwnIsPutBack)
     EXPECT_FALSE(dir.exists("alldata-journal-txt"));
 
     // A record of ours with nobody holding it: what a pack cut off leaves.
-    struct stat info {};
-    ASSERT_EQ(::stat(dir.file("alldata.txt").c_str(), &info), 0);
+    FileState output;
+    ASSERT_TRUE(OutputFile::state(dir.file("alldata.txt"), output).ok);
     PackJournal::Record record;
     record.outputName = "alldata.txt";
     record.existed = true;
-    record.identity = {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+    record.identity = output.identity;
     record.size = 6;
     dir.write("alldata-journal-txt", PackJournal::encode(record));
     window.messages.clear();

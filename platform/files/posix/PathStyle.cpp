@@ -7,4 +7,6 @@ namespace kolvane {
 const char PathStyle::kSeparator = '/';
 const std::size_t PathStyle::kMaxPath = PATH_MAX;
 
+const bool PathStyle::kNamesFoldCase = false;
+
 } // namespace kolvane

@@ -49,6 +49,28 @@ bool FileHandle::flush()
     return FlushFileBuffers(handle_) != 0;
 }
 
+FileResult FileHandle::flushFolderOf(const std::wstring& path)
+{
+    const std::size_t separator = path.find_last_of(L'\\');
+    if (separator == std::wstring::npos)
+        return FileResult::failure(ERROR_PATH_NOT_FOUND);
+    const std::wstring folder = path.substr(0, separator + 1);
+    // Flushing needs write access; on a folder that is the right to add files,
+    // which whoever made or removed an entry there has.
+    FileHandle handle(CreateFileW(folder.c_str(), FILE_ADD_FILE | SYNCHRONIZE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle.valid())
+        return FileResult::failure(static_cast<int>(GetLastError()));
+    if (!handle.flush()) {
+        const DWORD error = GetLastError();
+        // A file system that cannot flush a folder keeps its entries as well as it can.
+        if (error != ERROR_INVALID_FUNCTION && error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_PARAMETER)
+            return FileResult::failure(static_cast<int>(error));
+    }
+    return handle.close() ? FileResult::success() : FileResult::failure(static_cast<int>(GetLastError()));
+}
+
 bool FileHandle::close()
 {
     void* const handle = handle_;

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/files/FileResult.h"
+
+#include <string>
+
 namespace kolvane {
 
 // Owns one Win32 file handle and closes it when it goes out of scope. The handle
@@ -19,6 +23,13 @@ public:
 
     bool valid() const;
     void* get() const { return handle_; }
+    // Gives the handle up without closing it.
+    void* release()
+    {
+        void* const handle = handle_;
+        handle_ = nullptr;
+        return handle;
+    }
     // Closes now; false (GetLastError set) when the system reports a failure.
     bool close();
     // Takes an exclusive lock on the whole file without waiting: false (GetLastError
@@ -27,6 +38,9 @@ public:
     bool lockExclusiveNow();
     // Writes the file's data and metadata through to the disk.
     bool flush();
+    // Makes the entries of the folder that holds path (in the \\?\ form) last: an
+    // entry made or removed there survives a crash once this returns.
+    static FileResult flushFolderOf(const std::wstring& path);
 
 private:
     void* handle_ = nullptr;

@@ -74,6 +74,7 @@ const char* note(FileError error)
     case FileError::NotRegularFile: return "Not a regular file";
     case FileError::Replaced: return "Replaced by another file during the pack";
     case FileError::ChangedByOther: return "Changed by another program during the pack";
+    case FileError::Stopped: return "Stopped on request";
     default: return "";
     }
 }

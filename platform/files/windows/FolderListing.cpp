@@ -1,5 +1,8 @@
 #include "platform/files/FolderListing.h"
 
+#include "platform/files/windows/FileHandle.h"
+#include "platform/files/windows/FileOwner.h"
+#include "platform/files/windows/HandleInfo.h"
 #include "platform/files/windows/WideText.h"
 
 #include <windows.h>
@@ -10,21 +13,30 @@ namespace {
 
 constexpr DWORD kNotListed = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
 
-// A link (a reparse point that is not a folder) counts as what it leads to, as
-// links are followed on POSIX: listed when that is a listable file, and not when
-// it leads nowhere.
-bool linkLeadsToListedFile(const std::wstring& folder, const wchar_t* name)
+// A symbolic link counts as the file it reaches when that is a listable file
+// and has the link's owner, so that a link planted by one user never brings
+// another user's file in.
+bool isSameOwnerLinkToFile(const std::wstring& path)
 {
-    std::wstring path = folder;
-    path += name;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & kNotListed) == 0;
+    FileHandle link(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    FileHandle target(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!link.valid() || !target.valid())
+        return false;
+    HandleInfo reached;
+    if (!HandleInfo::of(target.get(), reached).ok || !reached.onDisk || (reached.attributes & kNotListed) != 0)
+        return false;
+    bool same = false;
+    return FileOwner::same(link.get(), target.get(), same).ok && same;
 }
 
 } // namespace
 
 FileResult FolderListing::regularFiles(const std::string& folder, const NameFilter& filter,
-                                       std::vector<std::string>& names)
+                                       std::vector<std::string>& names, Extras* extras)
 {
     std::wstring folderPath;
     FileResult made = WideText::longPath(folder, folderPath);
@@ -52,11 +64,25 @@ FileResult FolderListing::regularFiles(const std::string& folder, const NameFilt
         std::string name;
         // A name that is not valid UTF-16 cannot be named in the program's UTF-8:
         // it is left out rather than listed under a name that opens nothing.
-        if (!WideText::toUtf8(found.cFileName, name) || !filter(name))
+        if (!WideText::toUtf8(found.cFileName, name))
             continue;
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0
-            && !linkLeadsToListedFile(folderPath, found.cFileName))
+        const bool reparse = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        // Reparse points that stand for another name are links; the others
+        // (cloud placeholders, deduplicated files) are the files themselves.
+        const bool link = reparse && IsReparseTagNameSurrogate(found.dwReserved0);
+        if (extras && extras->aside && !link && extras->aside(name)) {
+            extras->asideNames.push_back(std::move(name));
             continue;
+        }
+        if (!filter(name))
+            continue;
+        if (link) {
+            if (found.dwReserved0 != IO_REPARSE_TAG_SYMLINK
+                || !isSameOwnerLinkToFile(folderPath + found.cFileName))
+                continue;
+            if (extras)
+                extras->links.push_back(name);
+        }
         names.push_back(std::move(name));
     } while (FindNextFileW(search, &found));
     error = GetLastError();

@@ -1,6 +1,8 @@
 #include "platform/files/InputFile.h"
 
 #include "platform/files/windows/FileHandle.h"
+#include "platform/files/windows/FileOwner.h"
+#include "platform/files/windows/HandleInfo.h"
 #include "platform/files/windows/OpenFailure.h"
 #include "platform/files/windows/WideText.h"
 
@@ -21,7 +23,8 @@ constexpr std::size_t kChunk = 256 * 1024;
 // Bytes asked of a read past the size the file had when opened: usually it finds the end.
 constexpr std::size_t kProbe = 512;
 
-FileResult readAll(HANDLE file, std::size_t sizeHint, std::string& text, const InputFile::ChunkHook& hook)
+FileResult readAll(HANDLE file, std::size_t sizeHint, std::string& text, const InputFile::ChunkHook& hook,
+                   const InputFile::StopCheck& stop)
 {
     text.clear();
     // Room for the hook to double every run, for the probe that finds the end, and
@@ -53,6 +56,11 @@ FileResult readAll(HANDLE file, std::size_t sizeHint, std::string& text, const I
             text.clear();
             return FileResult::failure(ERROR_NOT_ENOUGH_MEMORY);
         }
+        // After every read, so that a file that keeps growing cannot hold a stop off.
+        if (stop && stop()) {
+            text.clear();
+            return FileResult::failure(FileError::Stopped);
+        }
         readSoFar += got;
         if (readSoFar >= sizeHint)
             pastEnd = readSoFar > sizeHint ? kChunk : kProbe;
@@ -60,22 +68,86 @@ FileResult readAll(HANDLE file, std::size_t sizeHint, std::string& text, const I
     return FileResult::success();
 }
 
+// Other programs may go on reading, writing, renaming or deleting an input
+// meanwhile, as on POSIX; one that holds it without sharing makes the open fail.
+constexpr DWORD kSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN;
+
+// The tag of a reparse point open in file, or 0 when it is none.
+DWORD reparseTag(HANDLE file)
+{
+    FILE_ATTRIBUTE_TAG_INFO info {};
+    if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &info, sizeof info))
+        return 0;
+    return (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? info.ReparseTag : 0;
+}
+
+// A name that was a plain file at the refresh: a link (a reparse point that
+// stands for another name) put there since is refused, not followed. Reparse
+// points that are the file's own data (cloud placeholders, deduplicated files)
+// are read as the file.
+FileResult openDirect(const std::wstring& path, FileHandle& file)
+{
+    file = FileHandle(CreateFileW(path.c_str(), GENERIC_READ, kSharing, nullptr, OPEN_EXISTING,
+                                  kFlags | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file.valid())
+        return OpenFailure::of(path, GetLastError());
+    const DWORD tag = reparseTag(file.get());
+    if (tag == 0)
+        return FileResult::success();
+    if (IsReparseTagNameSurrogate(tag))
+        return FileResult::failure(FileError::TooManyLinks);
+    HandleInfo itself;
+    FileResult described = HandleInfo::of(file.get(), itself);
+    if (!described.ok)
+        return described;
+    file = FileHandle(CreateFileW(path.c_str(), GENERIC_READ, kSharing, nullptr, OPEN_EXISTING, kFlags, nullptr));
+    if (!file.valid())
+        return OpenFailure::of(path, GetLastError());
+    HandleInfo reached;
+    described = HandleInfo::of(file.get(), reached);
+    if (!described.ok)
+        return described;
+    return reached.sameFileAs(itself.volume, itself.index) ? FileResult::success()
+                                                            : FileResult::failure(FileError::Replaced);
+}
+
+// A symbolic link: the file it reaches is read only when it has the link's
+// owner. The link is held open meanwhile, without write or delete sharing, so
+// the target opened is the one of the link whose owner was looked at.
+FileResult openThroughLink(const std::wstring& path, FileHandle& file)
+{
+    FileHandle link(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL, FILE_SHARE_READ, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!link.valid())
+        return OpenFailure::of(path, GetLastError());
+    if (reparseTag(link.get()) != IO_REPARSE_TAG_SYMLINK)
+        return FileResult::failure(FileError::Replaced);
+    file = FileHandle(CreateFileW(path.c_str(), GENERIC_READ | READ_CONTROL, kSharing, nullptr, OPEN_EXISTING, kFlags,
+                                  nullptr));
+    if (!file.valid())
+        return OpenFailure::of(path, GetLastError());
+    bool sameOwner = false;
+    FileResult looked = FileOwner::same(link.get(), file.get(), sameOwner);
+    if (!looked.ok)
+        return looked;
+    return sameOwner ? FileResult::success() : FileResult::failure(ERROR_ACCESS_DENIED);
+}
+
 } // namespace
 
-FileResult InputFile::readWhole(const std::string& path, std::string& text, const ChunkHook& hook)
+FileResult InputFile::readWhole(const std::string& path, std::string& text, const ChunkHook& hook,
+                                const StopCheck& stop, Reach reach)
 {
     text.clear();
     std::wstring widePath;
     FileResult made = WideText::longPath(path, widePath);
     if (!made.ok)
         return made;
-    // Other programs may go on reading, writing, renaming or deleting it meanwhile,
-    // as on POSIX; one that holds the file without sharing makes this fail.
-    FileHandle file(CreateFileW(widePath.c_str(), GENERIC_READ,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.valid())
-        return OpenFailure::of(widePath, GetLastError());
+    FileHandle file;
+    FileResult opened = reach == Reach::SameOwnerLink ? openThroughLink(widePath, file) : openDirect(widePath, file);
+    if (!opened.ok)
+        return opened;
     // Pipes, consoles and devices are refused: reading them could block.
     if (GetFileType(file.get()) != FILE_TYPE_DISK)
         return FileResult::failure(FileError::NotRegularFile);
@@ -87,7 +159,7 @@ FileResult InputFile::readWhole(const std::string& path, std::string& text, cons
 
     FileResult result;
     try {
-        result = readAll(file.get(), static_cast<std::size_t>(size.QuadPart), text, hook);
+        result = readAll(file.get(), static_cast<std::size_t>(size.QuadPart), text, hook, stop);
     } catch (const std::bad_alloc&) {
         text.clear();
         result = FileResult::failure(ERROR_NOT_ENOUGH_MEMORY);

@@ -1,8 +1,8 @@
 #include "platform/files/OutputFile.h"
 
 #include "platform/files/windows/FileHandle.h"
+#include "platform/files/windows/HandleInfo.h"
 #include "platform/files/windows/OpenFailure.h"
-#include "platform/files/windows/FileIdentity.h"
 #include "platform/files/windows/WideText.h"
 
 #include <windows.h>
@@ -13,147 +13,199 @@ namespace kolvane {
 
 namespace {
 
-// Appends only: every write lands at the end, whatever else writes to the file.
-// Readers may share it; no other writer and no rename or delete while it is held.
+// Appends only: every write lands at the end. Readers may share the file; no
+// other writer while it is held, so that the size checked before a write is
+// the size the write starts from, and the size checked before a cut is the
+// size that is cut.
 constexpr DWORD kAppendAccess = FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
-constexpr DWORD kAppendSharing = FILE_SHARE_READ;
+constexpr DWORD kNoOtherWriter = FILE_SHARE_READ;
+constexpr DWORD kAnyone = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // Never through a link: the link itself is opened, and then refused.
 constexpr DWORD kOpenFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
 
-HANDLE openPath(const std::wstring& path, DWORD access, DWORD sharing, DWORD disposition)
+FileResult notPlain(const HandleInfo& info)
 {
-    return CreateFileW(path.c_str(), access, sharing, nullptr, disposition, kOpenFlags, nullptr);
+    return info.isFolder() ? OpenFailure::folder() : FileResult::failure(FileError::NotRegularFile);
 }
 
-FileResult notPlain(const FileIdentity& identity)
+FileResult lastError()
 {
-    return identity.isFolder() ? OpenFailure::folder()
-                               : FileResult::failure(FileError::NotRegularFile);
+    return FileResult::failure(static_cast<int>(GetLastError()));
 }
 
-FileResult writeAll(HANDLE file, std::string_view data)
+// Opens the plain file at path (never through a link) and tells its state.
+FileResult openPlain(const std::wstring& path, DWORD access, DWORD sharing, DWORD disposition, DWORD flags,
+                     FileHandle& file, FileState& state)
 {
+    file = FileHandle(CreateFileW(path.c_str(), access, sharing, nullptr, disposition, kOpenFlags | flags, nullptr));
+    if (!file.valid())
+        return OpenFailure::of(path, GetLastError());
+    HandleInfo info;
+    FileResult described = HandleInfo::of(file.get(), info);
+    if (!described.ok)
+        return described;
+    if (!info.isPlainFile())
+        return notPlain(info);
+    state = info.state();
+    return FileResult::success();
+}
+
+FileResult openPlain(const std::string& path, DWORD access, DWORD sharing, FileHandle& file, FileState& state,
+                     std::wstring& widePath)
+{
+    FileResult made = WideText::longPath(path, widePath);
+    if (!made.ok)
+        return made;
+    return openPlain(widePath, access, sharing, OPEN_EXISTING, 0, file, state);
+}
+
+FileResult matches(const FileState& now, const FileState& expected, bool exact, std::uint64_t size)
+{
+    if (now.identity != expected.identity)
+        return FileResult::failure(FileError::Replaced);
+    if (exact ? now.size != expected.size : now.size < size)
+        return FileResult::failure(FileError::ChangedByOther);
+    return FileResult::success();
+}
+
+FileResult writeAll(HANDLE file, std::string_view data, std::uint64_t& written)
+{
+    written = 0;
     constexpr std::size_t kMostPerWrite = 1u << 30;
     while (!data.empty()) {
         const auto ask = static_cast<DWORD>(std::min(data.size(), kMostPerWrite));
-        DWORD written = 0;
-        if (!WriteFile(file, data.data(), ask, &written, nullptr))
-            return FileResult::failure(static_cast<int>(GetLastError()));
-        if (written == 0)
+        DWORD put = 0;
+        const BOOL ok = WriteFile(file, data.data(), ask, &put, nullptr);
+        written += put;
+        if (!ok)
+            return lastError();
+        if (put == 0)
             return FileResult::failure(ERROR_WRITE_FAULT);
-        data.remove_prefix(written);
+        data.remove_prefix(put);
     }
     return FileResult::success();
 }
 
 } // namespace
 
-// On Windows the file index stands in inode_ and the volume serial number in device_.
-FileResult OutputFile::append(std::string_view data)
+FileResult OutputFile::prepare(const std::string& path, FileState& state, bool& created)
 {
-    std::wstring path;
-    FileResult made = WideText::longPath(path_, path);
+    created = false;
+    std::wstring widePath;
+    FileResult made = WideText::longPath(path, widePath);
     if (!made.ok)
         return made;
-
-    FileHandle file;
-    bool existed = true;
-    if (opened_) {
-        // The file this pack appends to must still be there: never create it anew.
-        file = FileHandle(openPath(path, kAppendAccess, kAppendSharing, OPEN_EXISTING));
-        if (!file.valid())
-            return OpenFailure::of(path, GetLastError());
-    } else {
-        for (;;) {
-            file = FileHandle(openPath(path, kAppendAccess, kAppendSharing, OPEN_EXISTING));
-            if (file.valid()) {
-                existed = true;
-                break;
-            }
-            DWORD error = GetLastError();
-            if (error != ERROR_FILE_NOT_FOUND)
-                return OpenFailure::of(path, error);
-            // Absent: create it, and only it, so that restore deletes nothing it did not make.
-            file = FileHandle(openPath(path, kAppendAccess, kAppendSharing, CREATE_NEW));
-            if (file.valid()) {
-                existed = false;
-                break;
-            }
-            error = GetLastError();
-            if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
-                return OpenFailure::of(path, error);
-            // Made by someone else since the first try: look again.
+    for (;;) {
+        FileHandle file;
+        // Opened for appending, so that an output nobody may write to is refused
+        // before anything else happens.
+        FileResult opened = openPlain(widePath, kAppendAccess, kNoOtherWriter, OPEN_EXISTING, 0, file, state);
+        if (opened.ok)
+            return file.close() ? FileResult::success() : lastError();
+        if (opened.systemError != ERROR_FILE_NOT_FOUND)
+            return opened;
+        // Absent: make it, and only it, so that nobody else's file is ever taken for ours.
+        opened = openPlain(widePath, kAppendAccess, kNoOtherWriter, CREATE_NEW, 0, file, state);
+        if (!opened.ok) {
+            if (opened.systemError == ERROR_FILE_EXISTS || opened.systemError == ERROR_ALREADY_EXISTS)
+                continue; // made meanwhile: look again
+            return opened;
         }
+        created = true;
+        return file.close() ? FileResult::success() : lastError();
     }
-
-    FileIdentity identity;
-    FileResult described = FileIdentity::of(file.get(), identity);
-    if (!described.ok)
-        return described;
-    if (!opened_) {
-        if (!identity.isPlainFile())
-            return notPlain(identity);
-        opened_ = true;
-        existed_ = existed;
-        oldSize_ = existed ? identity.size : 0;
-        device_ = identity.volume;
-        inode_ = identity.index;
-    } else if (!identity.isPlainFile()) {
-        return notPlain(identity);
-    } else if (!identity.sameFileAs(device_, inode_)) {
-        return FileResult::failure(FileError::Replaced);
-    }
-
-    FileResult written = writeAll(file.get(), data);
-    if (!written.ok)
-        return written;
-    if (!file.close())
-        return FileResult::failure(static_cast<int>(GetLastError()));
-    return FileResult::success();
 }
 
-FileResult OutputFile::restore()
+FileResult OutputFile::append(const std::string& path, std::string_view data, const FileState& expected,
+                              FileState& after)
 {
-    if (!opened_)
-        return FileResult::success();
-    std::wstring path;
-    FileResult made = WideText::longPath(path_, path);
+    after = expected;
+    FileHandle file;
+    FileState before;
+    std::wstring widePath;
+    FileResult opened = openPlain(path, kAppendAccess, kNoOtherWriter, file, before, widePath);
+    if (!opened.ok)
+        return opened;
+    FileResult same = matches(before, expected, true, 0);
+    if (!same.ok)
+        return same;
+    std::uint64_t written = 0;
+    FileResult wrote = writeAll(file.get(), data, written);
+    // Where this call's bytes end, also after a write cut short.
+    after = before;
+    after.size += written;
+    if (!wrote.ok)
+        return wrote;
+    return file.close() ? FileResult::success() : lastError();
+}
+
+FileResult OutputFile::state(const std::string& path, FileState& state)
+{
+    std::wstring widePath;
+    FileResult made = WideText::longPath(path, widePath);
     if (!made.ok)
         return made;
+    // Backup semantics, so that a folder opens too and is told as one.
+    FileHandle file;
+    return openPlain(widePath, FILE_READ_ATTRIBUTES, kAnyone, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, file,
+                     state);
+}
 
-    // The file is changed only through the handle whose identity was checked, so a
-    // file put in its place meanwhile is never truncated or deleted.
-    const DWORD access = FILE_READ_ATTRIBUTES | (existed_ ? FILE_WRITE_DATA : DELETE);
-    FileHandle file(openPath(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING));
-    if (!file.valid()) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND)
-            return FileResult::success(); // gone: nothing of ours is left to take back
-        return FileResult::failure(static_cast<int>(error));
-    }
-    FileIdentity identity;
-    FileResult described = FileIdentity::of(file.get(), identity);
-    if (!described.ok)
-        return described;
-    if (!identity.sameFileAs(device_, inode_))
-        return FileResult::success();
+FileResult OutputFile::truncate(const std::string& path, const FileState& expected, bool exact, std::uint64_t size)
+{
+    FileHandle file;
+    FileState now;
+    std::wstring widePath;
+    FileResult opened = openPlain(path, FILE_WRITE_DATA | FILE_READ_ATTRIBUTES, kNoOtherWriter, file, now, widePath);
+    if (!opened.ok)
+        return opened;
+    FileResult same = matches(now, expected, exact, size);
+    if (!same.ok)
+        return same;
+    // On the handle whose identity was checked: a file put in its place is never cut.
+    FILE_END_OF_FILE_INFO end {};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(size);
+    if (!SetFileInformationByHandle(file.get(), FileEndOfFileInfo, &end, sizeof end) || !file.flush())
+        return lastError();
+    return file.close() ? FileResult::success() : lastError();
+}
 
-    if (existed_) {
-        FILE_END_OF_FILE_INFO end {};
-        end.EndOfFile.QuadPart = static_cast<LONGLONG>(oldSize_);
-        if (!SetFileInformationByHandle(file.get(), FileEndOfFileInfo, &end, sizeof end))
-            return FileResult::failure(static_cast<int>(GetLastError()));
-    } else {
-        // Deleted when this handle closes (at once, unless a reader still has it open).
-        FILE_DISPOSITION_INFO disposition {};
-        disposition.DeleteFile = TRUE;
-        if (!SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition))
-            return FileResult::failure(static_cast<int>(GetLastError()));
-    }
+FileResult OutputFile::remove(const std::string& path, const FileState& expected, bool exact)
+{
+    FileHandle file;
+    FileState now;
+    std::wstring widePath;
+    FileResult opened =
+        openPlain(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE, file, now, widePath);
+    if (!opened.ok)
+        return opened;
+    FileResult same = matches(now, expected, exact, 0);
+    if (!same.ok)
+        return same;
+    // Deleted when this handle closes (at once, unless a reader still has it open).
+    FILE_DISPOSITION_INFO disposition {};
+    disposition.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition))
+        return lastError();
     if (!file.close())
-        return FileResult::failure(static_cast<int>(GetLastError()));
-    opened_ = false;
-    return FileResult::success();
+        return lastError();
+    return FileHandle::flushFolderOf(widePath);
+}
+
+FileResult OutputFile::sync(const std::string& path, const FileIdentity& identity)
+{
+    FileHandle file;
+    FileState now;
+    std::wstring widePath;
+    // Flushing needs write access; sharing as for an append.
+    FileResult opened = openPlain(path, kAppendAccess, kNoOtherWriter, file, now, widePath);
+    if (!opened.ok)
+        return opened;
+    if (now.identity != identity)
+        return FileResult::failure(FileError::Replaced);
+    if (!file.flush())
+        return lastError();
+    return file.close() ? FileResult::success() : lastError();
 }
 
 } // namespace kolvane

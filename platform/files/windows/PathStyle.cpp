@@ -7,4 +7,6 @@ const char PathStyle::kSeparator = '\\';
 // three bytes (a surrogate pair, two units, takes four).
 const std::size_t PathStyle::kMaxPath = 3 * 32767 + 1;
 
+const bool PathStyle::kNamesFoldCase = true;
+
 } // namespace kolvane

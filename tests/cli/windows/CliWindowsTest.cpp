@@ -97,9 +97,9 @@ RunResult runPack(const std::vector<std::string>& arguments, const std::string& 
 }
 
 const std::string kDone = "パック完了\n";
-const std::string kNoMatch = "このフォルダ内に指定の拡張子を持ったファイルが見つかりません\n";
-const std::string kBadExtension = "拡張子に使えない文字が含まれています\n";
-const std::string kNoFolder = "正式なフォルダを選んで下さい\n";
+const std::string kNoMatch = "kolvane-pack: このフォルダ内に指定の拡張子を持ったファイルが見つかりません\n";
+const std::string kBadExtension = "kolvane-pack: 拡張子に使えない文字が含まれています\n";
+const std::string kNoFolder = "kolvane-pack: 正式なフォルダを選んで下さい\n";
 const std::string kNotesPacked = "1\r\n2\r\n" "3\r\n" "x\r\ny\n\r\n";
 
 // a.txt, B.TXT and c.txt match "txt"; e.txtx (whose 8.3 alias matches *.txt) and
@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"relative", {"."}, true, 0, kDone, "", true},
         CliCase{"list", {"--list", "@"}, false, 0, "a.txt\nB.TXT\nc.txt\n", "", false},
         CliCase{"no_match", {"@", "csv2"}, false, 1, "", kNoMatch, false},
-        CliCase{"empty_extension", {"@", ""}, false, 1, "", "拡張子を入力して下さい\n", false},
+        CliCase{"empty_extension", {"@", ""}, false, 1, "", "kolvane-pack: 拡張子を入力して下さい\n", false},
         CliCase{"bad_extension", {"@", "t|t"}, false, 1, "", kBadExtension, false},
         CliCase{"bad_extension_backslash", {"@", "a\\b"}, false, 1, "", kBadExtension, false},
         CliCase{"placeholder", {"\\"}, false, 1, "", kNoFolder, false},
@@ -184,12 +184,13 @@ TEST(CliWindowsRuns, WrongUsageHelpAndVersion)
         EXPECT_EQ(run.exitStatus, 2u);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.rfind("kolvane-pack: ", 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("Usage: kolvane-pack [--list]"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("Usage: kolvane-pack [--list [-z]]"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\r'), std::string::npos) << "lines end with LF, as on POSIX";
     }
     const RunResult help = runPack({"--help"});
     EXPECT_EQ(help.exitStatus, 0u);
-    EXPECT_EQ(help.out.rfind("Usage: kolvane-pack [--list] [--] FOLDER [EXTENSION]\n", 0), 0u) << help.out;
+    EXPECT_EQ(help.out.rfind("Usage: kolvane-pack [--list [-z]] [--] FOLDER [EXTENSION]\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("FOLDER\\alldata.EXTENSION"), std::string::npos) << help.out;
     const RunResult version = runPack({"--version"});
     EXPECT_EQ(version.exitStatus, 0u);
     EXPECT_EQ(version.out, "kolvane-pack " KOLVANE_VERSION "\n");
@@ -207,7 +208,7 @@ TEST(CliWindowsRuns, FailuresExitThreeAndPutTheOutputBack)
     const RunResult missing = runPack({gone});
     EXPECT_EQ(missing.exitStatus, 3u);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err.rfind("フォルダを開けません: " + gone + "\\\n", 0), 0u) << missing.err;
+    EXPECT_EQ(missing.err.rfind("kolvane-pack: フォルダを開けません: " + gone + "\\\n", 0), 0u) << missing.err;
 
     // B.TXT is held by another program without sharing: a.txt and alldata.txt have
     // been appended by then, and are taken back.
@@ -216,8 +217,9 @@ TEST(CliWindowsRuns, FailuresExitThreeAndPutTheOutputBack)
     const RunResult run = runPack({folder});
     EXPECT_EQ(run.exitStatus, 3u);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("ファイルを読み込めません: B.TXT\n", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("alldata.txt は変更されていません\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "kolvane-pack: ファイルを読み込めません: B.TXT\n"
+                       "kolvane-pack: 使用中か、ロックされています\n"
+                       "kolvane-pack: alldata.txt は変更されていません\n");
     EXPECT_EQ(temp.read(kFolder + "\\alldata.txt"), "kept\r\n");
 }
 

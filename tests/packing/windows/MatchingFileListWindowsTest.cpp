@@ -58,7 +58,7 @@ TEST_P(MatchingFileListWindows, ListsByTheLongNameAndTheAttributes)
     const ListCase& c = GetParam();
     MatchingFileList list;
     const ListRefresh result = list.refresh(dir_.folderText(), c.extension);
-    ASSERT_TRUE(result.ok) << result.reason;
+    ASSERT_TRUE(result.ok) << result.failure.reason;
     EXPECT_EQ(list.names(), c.listed);
 }
 
@@ -78,8 +78,8 @@ TEST(MatchingFileListWindowsFolders, MissingFolderGivesTheSystemsReason)
     MatchingFileList list;
     const ListRefresh result = list.refresh(dir.file("gone") + "\\", "txt");
     EXPECT_FALSE(result.ok);
-    EXPECT_FALSE(result.reason.empty());
-    EXPECT_EQ(result.reason.find("Windows error"), std::string::npos) << result.reason;
+    EXPECT_FALSE(result.failure.reason.empty());
+    EXPECT_EQ(result.failure.reason.find("Windows error"), std::string::npos) << result.failure.reason;
     EXPECT_TRUE(list.names().empty());
 }
 
@@ -99,7 +99,7 @@ TEST(MatchingFileListWindowsFolders, ListsAFolderBeyondMaxPath)
     CloseHandle(handle);
     MatchingFileList list;
     const ListRefresh result = list.refresh(deep + "\\", "txt");
-    ASSERT_TRUE(result.ok) << result.reason;
+    ASSERT_TRUE(result.ok) << result.failure.reason;
     EXPECT_EQ(list.names(), Names{"long.txt"});
 }
 

@@ -1,9 +1,10 @@
 // All or nothing on Windows: a file another program holds without sharing fails
-// the pack with its name and the system's reason, and every output is put back:
+// the pack with its name and the reason, and every output is put back:
 // truncated to its old size, or deleted when this pack made it, and only when it
-// is still the file that was appended to.
+// is still the file, and the size, this pack's last append left.
 #include "packing/PackMessages.h"
 #include "packing/PackOperation.h"
+#include "packing/RefreshCommand.h"
 #include "platform/files/FileResult.h"
 #include "tests/support/windows/WindowsFixture.h"
 #include "tests/support/FakePackWindow.h"
@@ -24,7 +25,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-const std::string kSharing = FileResult::failure(ERROR_SHARING_VIOLATION).reason;
+const FileResult kSharing = FileResult::failure(ERROR_SHARING_VIOLATION);
 
 struct HeldCase {
     const char* name;        // the test's name
@@ -80,7 +81,15 @@ TEST_P(PackOperationWindows, AFileHeldWithoutSharingFailsThePackAndTheOutputIsPu
                                         PackMessages::outputUnwritable(path, kSharing, "txt"))
                                     + "\n" + PackMessages::restoreFailed(path, kSharing)});
         EXPECT_EQ(d.read("alldata.txt"), "kept\r\na\r\n");
+        // The journal stays for a reason that passes: once the holder lets go,
+        // the next refresh puts the output back and says so.
+        ASSERT_TRUE(d.exists("alldata-journal-txt"));
+        w.messages.clear();
+        RefreshCommand::re_select_Click(w);
+        EXPECT_EQ(w.messages, Names{PackMessages::recovered(path)});
+        EXPECT_EQ(d.read("alldata.txt"), "kept\r\n");
     }
+    EXPECT_FALSE(d.exists("alldata-journal-txt"));
     EXPECT_FALSE(w.busy);
 }
 
@@ -91,17 +100,18 @@ INSTANTIATE_TEST_SUITE_P(
         HeldCase{"input_held_output_existed", true, "b.txt", 2, PackOutcome::ReadFailed, false},
         // a.txt, b.txt, c.txt: the output is made after the first pump, b.txt read next.
         HeldCase{"input_held_output_new", false, "b.txt", 1, PackOutcome::ReadFailed, false},
-        HeldCase{"output_held_output_existed", true, "alldata.txt", 2, PackOutcome::WriteFailed, true}),
+        HeldCase{"output_held_output_existed", true, "alldata.txt", 2, PackOutcome::NotRestored, true}),
     [](const testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
 TEST(PackOperationWindowsReasons, SharingViolationIsToldInTheSystemsOwnWords)
 {
-    EXPECT_FALSE(kSharing.empty());
-    EXPECT_EQ(kSharing.find("Windows error"), std::string::npos) << kSharing;
-    EXPECT_NE(kSharing.back(), '\n');
+    const std::string& text = kSharing.reason;
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find("Windows error"), std::string::npos) << text;
+    EXPECT_NE(text.back(), '\n');
     // Under a Japanese system (the tests run with ANSI code page 932) the text is Japanese.
     if (GetACP() == 932) {
-        EXPECT_EQ(kSharing, "共有違反です。");
+        EXPECT_EQ(text, "共有違反です。");
     }
 }
 
@@ -123,12 +133,14 @@ TEST(PackOperationWindowsReasons, OutputReplacedDuringThePackIsLeftAlone)
             d.write("alldata.txt", "theirs\r\n");
         }
     };
-    EXPECT_EQ(PackOperation::run(w), PackOutcome::WriteFailed);
+    EXPECT_EQ(PackOperation::run(w), PackOutcome::NotRestored);
     EXPECT_EQ(d.read("alldata.txt"), "theirs\r\n");
     EXPECT_EQ(d.read("moved"), "a\r\n") << "ours, taken away by the other program, is not ours to put back";
-    ASSERT_EQ(w.messages.size(), 1u);
-    EXPECT_EQ(w.messages[0], PackMessages::outputUnwritable(d.file("alldata.txt"),
-                                                            FileResult::failure(FileError::Replaced).reason, "txt"));
+    const std::string path = d.file("alldata.txt");
+    EXPECT_EQ(w.messages, Names{PackMessages::withoutUnchangedLine(PackMessages::outputUnwritable(
+                                    path, FileResult::failure(FileError::Replaced), "txt"))
+                                + "\n" + PackMessages::restoreFailed(path, FileResult::failure(FileError::ChangedByOther))});
+    EXPECT_FALSE(d.exists("alldata-journal-txt")) << "a changed output never gets better: no journal is kept";
 }
 
 // Packed whole where the path passes MAX_PATH, and under a name with 0x5C trail bytes.

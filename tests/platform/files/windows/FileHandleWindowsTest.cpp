@@ -1,7 +1,7 @@
 // The primitives a file kept beside the output needs: identity, a lock that a
 // second holder cannot take and that closing releases, and durable writes.
 #include "platform/files/windows/FileHandle.h"
-#include "platform/files/windows/FileIdentity.h"
+#include "platform/files/windows/HandleInfo.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/windows/WindowsFixture.h"
 
@@ -48,10 +48,10 @@ TEST(FileHandleWindows, IdentityIsTheSameForEveryHandleAndNameOfOneFile)
     FileHandle a1 = openShared(dir.file("a.txt"));
     FileHandle a2 = openShared(dir.file("a.txt"));
     FileHandle b = openShared(dir.file("b.txt"));
-    FileIdentity first, second, other;
-    ASSERT_TRUE(FileIdentity::of(a1.get(), first).ok);
-    ASSERT_TRUE(FileIdentity::of(a2.get(), second).ok);
-    ASSERT_TRUE(FileIdentity::of(b.get(), other).ok);
+    HandleInfo first, second, other;
+    ASSERT_TRUE(HandleInfo::of(a1.get(), first).ok);
+    ASSERT_TRUE(HandleInfo::of(a2.get(), second).ok);
+    ASSERT_TRUE(HandleInfo::of(b.get(), other).ok);
     EXPECT_TRUE(first.sameFileAs(second.volume, second.index));
     EXPECT_FALSE(first.sameFileAs(other.volume, other.index));
     EXPECT_TRUE(first.isPlainFile());

@@ -1,5 +1,6 @@
-// The output on Windows: appended to, made only when absent, refused when it is
-// not a plain file, and put back on the file whose identity was checked.
+// The output on Windows: made only when absent, appended to only while it is
+// exactly as expected, refused when it is not a plain file, and cut back or
+// removed only when it is still the file, and the size, that was expected.
 #include "platform/files/OutputFile.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/windows/WindowsFixture.h"
@@ -14,7 +15,7 @@
 namespace kolvane {
 namespace {
 
-TEST(OutputFileWindows, AppendsAndPutsBackWhatWasThereOrDeletesWhatItMade)
+TEST(OutputFileWindows, AppendsAndPutsBackWhatWasThereOrRemovesWhatItMade)
 {
     for (const bool existed : {true, false}) {
         SCOPED_TRACE(existed ? "existed" : "made by the pack");
@@ -23,13 +24,22 @@ TEST(OutputFileWindows, AppendsAndPutsBackWhatWasThereOrDeletesWhatItMade)
         dir.makeFolder("\xe8\xa1\xa8");
         if (existed)
             dir.write(name, "kept\r\n");
-        OutputFile output(dir.file(name));
-        ASSERT_TRUE(output.append("a\r\n").ok);
-        const FileResult second = output.append("b\r\n");
-        ASSERT_TRUE(second.ok) << second.reason;
+        FileState before;
+        bool created = false;
+        ASSERT_TRUE(OutputFile::prepare(dir.file(name), before, created).ok);
+        EXPECT_EQ(created, !existed);
+        EXPECT_EQ(before.size, existed ? 6u : 0u);
+        FileState first, second;
+        ASSERT_TRUE(OutputFile::append(dir.file(name), "a\r\n", before, first).ok);
+        const FileResult appended = OutputFile::append(dir.file(name), "b\r\n", first, second);
+        ASSERT_TRUE(appended.ok) << appended.reason;
+        EXPECT_EQ(second.size, before.size + 6);
+        EXPECT_EQ(second.identity, before.identity);
         EXPECT_EQ(dir.read(name), existed ? "kept\r\na\r\nb\r\n" : "a\r\nb\r\n");
+        ASSERT_TRUE(OutputFile::sync(dir.file(name), second.identity).ok);
 
-        const FileResult restored = output.restore();
+        const FileResult restored = existed ? OutputFile::truncate(dir.file(name), second, true, before.size)
+                                            : OutputFile::remove(dir.file(name), second, true);
         ASSERT_TRUE(restored.ok) << restored.reason;
         if (existed) {
             EXPECT_EQ(dir.read(name), "kept\r\n");
@@ -66,36 +76,56 @@ TEST(OutputFileWindows, RefusesWhatIsNotAPlainWritableFile)
         SCOPED_TRACE(c.what);
         if (c.error == FileError::AccessDenied && !readOnlyHolds)
             continue;
-        OutputFile output(dir.file(c.name));
-        const FileResult result = output.append("x");
+        FileState state;
+        bool created = true;
+        const FileResult result = OutputFile::prepare(dir.file(c.name), state, created);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.error, c.error);
         EXPECT_FALSE(result.reason.empty());
-        EXPECT_TRUE(output.restore().ok) << "nothing was opened, so nothing to put back";
+        EXPECT_FALSE(created);
     }
+    FileState folder;
+    EXPECT_EQ(OutputFile::state(dir.file("folder.txt"), folder).error, FileError::IsFolder);
+    EXPECT_EQ(OutputFile::state(dir.file("missing.txt"), folder).error, FileError::NotFound);
     setAttributes(dir.file("readonly.txt"), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(dir.read("readonly.txt"), "kept");
 }
 
-// Another file put in the output's place between two appends is neither written
-// to nor truncated nor deleted.
-TEST(OutputFileWindows, AFileInItsPlaceIsLeftAlone)
+// Another file put in the output's place, or bytes another program appended,
+// are neither written after nor cut nor removed.
+TEST(OutputFileWindows, AnotherFileOrAnotherWritersBytesAreLeftAlone)
 {
-    for (const bool existed : {true, false}) {
-        SCOPED_TRACE(existed ? "existed" : "made by the pack");
-        TempFolder dir;
-        if (existed)
-            dir.write("alldata.txt", "kept\r\n");
-        OutputFile output(dir.file("alldata.txt"));
-        ASSERT_TRUE(output.append("a\r\n").ok);
-        std::filesystem::rename(TempFolder::native(dir.file("alldata.txt")), TempFolder::native(dir.file("moved")));
-        dir.write("alldata.txt", "theirs\r\n");
+    for (const bool replaced : {true, false}) {
+        for (const bool existed : {true, false}) {
+            SCOPED_TRACE(std::string(replaced ? "replaced" : "appended to by another") +
+                         (existed ? ", existed" : ", made by the pack"));
+            TempFolder dir;
+            if (existed)
+                dir.write("alldata.txt", "kept\r\n");
+            FileState before, after;
+            bool created = false;
+            ASSERT_TRUE(OutputFile::prepare(dir.file("alldata.txt"), before, created).ok);
+            ASSERT_TRUE(OutputFile::append(dir.file("alldata.txt"), "a\r\n", before, after).ok);
+            std::string theirs;
+            if (replaced) {
+                // Moved away, not deleted: a deleted file's number may be given to
+                // the next new file (Wine's file index is the Unix inode).
+                std::filesystem::rename(TempFolder::native(dir.file("alldata.txt")),
+                                        TempFolder::native(dir.file("moved")));
+                theirs = "theirs\r\n";
+                dir.write("alldata.txt", theirs);
+            } else {
+                theirs = dir.read("alldata.txt") + "other\r\n";
+                dir.write("alldata.txt", theirs);
+            }
+            const FileError expected = replaced ? FileError::Replaced : FileError::ChangedByOther;
 
-        const FileResult second = output.append("b\r\n");
-        EXPECT_FALSE(second.ok);
-        EXPECT_EQ(second.error, FileError::Replaced);
-        EXPECT_TRUE(output.restore().ok);
-        EXPECT_EQ(dir.read("alldata.txt"), "theirs\r\n");
+            FileState ignored;
+            EXPECT_EQ(OutputFile::append(dir.file("alldata.txt"), "b\r\n", after, ignored).error, expected);
+            EXPECT_EQ(OutputFile::truncate(dir.file("alldata.txt"), after, true, before.size).error, expected);
+            EXPECT_EQ(OutputFile::remove(dir.file("alldata.txt"), after, true).error, expected);
+            EXPECT_EQ(dir.read("alldata.txt"), theirs);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/files/FileIdentity.h"
 #include "platform/files/FileResult.h"
 
 #include <cstdint>
@@ -8,8 +9,8 @@ namespace kolvane {
 
 // What an open file is, read from its handle: which file (volume serial number
 // and file index, the same for every name and handle of one file), its kind and
-// its size. The same record serves any file kept beside the output.
-struct FileIdentity {
+// its size.
+struct HandleInfo {
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
     std::uint32_t attributes = 0;
@@ -23,8 +24,10 @@ struct FileIdentity {
     // A file of a file system that is neither a folder nor a reparse point (a link).
     bool isPlainFile() const;
     bool isFolder() const;
+    bool isReparsePoint() const;
+    FileState state() const { return {{volume, index}, size}; }
 
-    static FileResult of(void* handle, FileIdentity& identity);
+    static FileResult of(void* handle, HandleInfo& info);
 };
 
 } // namespace kolvane

@@ -1,0 +1,184 @@
+#include "platform/files/JournalFile.h"
+
+#include "platform/files/windows/FileHandle.h"
+#include "platform/files/windows/FileOwner.h"
+#include "platform/files/windows/HandleInfo.h"
+#include "platform/files/windows/WideText.h"
+
+#include <windows.h>
+
+#include <utility>
+
+namespace kolvane {
+
+namespace {
+
+// Everyone may open it, so that a second pack can try the lock and find it
+// held; the lock itself (LockFileEx) is what keeps it out, and the system
+// drops it with the last handle, also when the process is killed.
+constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL;
+constexpr DWORD kSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HANDLE handleOf(std::intptr_t handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+FileResult lastError()
+{
+    return FileResult::failure(static_cast<int>(GetLastError()));
+}
+
+// A journal its holder removed while this handle was being opened: the name
+// goes when the last handle closes, and a new journal may then be made.
+bool deletePending(HANDLE handle)
+{
+    FILE_STANDARD_INFO info {};
+    return GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof info) && info.DeletePending;
+}
+
+} // namespace
+
+JournalFile::~JournalFile()
+{
+    close();
+}
+
+JournalFile::JournalFile(JournalFile&& other) noexcept
+    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, -1))
+{
+}
+
+JournalFile& JournalFile::operator=(JournalFile&& other) noexcept
+{
+    if (this != &other) {
+        close();
+        path_ = std::move(other.path_);
+        handle_ = std::exchange(other.handle_, -1);
+    }
+    return *this;
+}
+
+FileResult JournalFile::open(const std::string& path, bool create, Lock& lock)
+{
+    close();
+    std::wstring widePath;
+    FileResult made = WideText::longPath(path, widePath);
+    if (!made.ok)
+        return made;
+    for (;;) {
+        FileHandle file(CreateFileW(widePath.c_str(), kAccess, kSharing, nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        if (!file.valid())
+            return lastError();
+        HandleInfo info;
+        FileResult described = HandleInfo::of(file.get(), info);
+        if (!described.ok)
+            return described;
+        if (!info.isPlainFile())
+            return FileResult::failure(FileError::NotRegularFile);
+        bool ours = false;
+        FileResult owned = FileOwner::isOurs(file.get(), ours);
+        if (!owned.ok)
+            return owned;
+        if (!ours) {
+            lock = Lock::NotOurs;
+            return FileResult::success();
+        }
+        if (!file.lockExclusiveNow()) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_LOCK_VIOLATION) {
+                lock = Lock::HeldByOther;
+                return FileResult::success();
+            }
+            return FileResult::failure(static_cast<int>(error));
+        }
+        if (deletePending(file.get())) {
+            file.close();
+            if (create)
+                continue;
+            return FileResult::failure(ERROR_FILE_NOT_FOUND);
+        }
+        path_ = path;
+        handle_ = reinterpret_cast<std::intptr_t>(file.release());
+        lock = Lock::Held;
+        return FileResult::success();
+    }
+}
+
+FileResult JournalFile::read(std::string& bytes) const
+{
+    bytes.clear();
+    char chunk[4096];
+    for (std::uint64_t at = 0;;) {
+        OVERLAPPED where {};
+        where.Offset = static_cast<DWORD>(at);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        DWORD got = 0;
+        if (!ReadFile(handleOf(handle_), chunk, sizeof chunk, &got, &where)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_HANDLE_EOF)
+                return FileResult::success();
+            return FileResult::failure(static_cast<int>(error));
+        }
+        if (got == 0)
+            return FileResult::success();
+        bytes.append(chunk, got);
+        at += got;
+    }
+}
+
+FileResult JournalFile::writeDurably(std::string_view bytes)
+{
+    const HANDLE file = handleOf(handle_);
+    FILE_END_OF_FILE_INFO empty {};
+    if (!SetFileInformationByHandle(file, FileEndOfFileInfo, &empty, sizeof empty))
+        return lastError();
+    for (std::size_t done = 0; done < bytes.size();) {
+        OVERLAPPED where {};
+        where.Offset = static_cast<DWORD>(done);
+        DWORD put = 0;
+        if (!WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &put, &where))
+            return lastError();
+        if (put == 0)
+            return FileResult::failure(ERROR_WRITE_FAULT);
+        done += put;
+    }
+    if (!FlushFileBuffers(file))
+        return lastError();
+    std::wstring widePath;
+    FileResult made = WideText::longPath(path_, widePath);
+    if (!made.ok)
+        return made;
+    return FileHandle::flushFolderOf(widePath);
+}
+
+FileResult JournalFile::remove()
+{
+    // The name goes when the handle closes, which is also when the lock goes: a
+    // late comer that opened it meanwhile finds it pending deletion and lets it be.
+    FILE_DISPOSITION_INFO disposition {};
+    disposition.DeleteFile = TRUE;
+    if (!SetFileInformationByHandle(handleOf(handle_), FileDispositionInfo, &disposition, sizeof disposition)) {
+        const FileResult failed = lastError();
+        close();
+        return failed;
+    }
+    FileHandle file(handleOf(std::exchange(handle_, -1)));
+    if (!file.close())
+        return lastError();
+    std::wstring widePath;
+    FileResult made = WideText::longPath(path_, widePath);
+    if (!made.ok)
+        return made;
+    return FileHandle::flushFolderOf(widePath);
+}
+
+void JournalFile::close()
+{
+    if (handle_ >= 0)
+        CloseHandle(handleOf(handle_));
+    handle_ = -1;
+}
+
+} // namespace kolvane
