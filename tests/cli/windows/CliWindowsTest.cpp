@@ -1,6 +1,11 @@
 // kolvane-pack.exe run as a program on real folders under Windows: the same exit
 // statuses, messages and bytes as on POSIX, with wide arguments (names the ANSI
-// code page cannot hold) and output redirected to files, where it is UTF-8.
+// code page cannot hold) and output redirected to files, where it is UTF-8; a
+// pack refused while another holds the output's lock, and the output of a pack
+// killed part way put back by the next one.
+#include "packing/PackOperation.h"
+#include "platform/files/JournalFile.h"
+#include "tests/support/FakePackWindow.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/windows/WindowsFixture.h"
 
@@ -8,12 +13,48 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace kolvane {
 namespace {
+
+// Names the folder this program packs when it is started as the pack to be
+// killed (see startHangingPack), and the event it sets once it is part way.
+constexpr const wchar_t* kHangFolderVariable = L"KOLVANE_TEST_PACK_AND_HANG";
+constexpr const wchar_t* kHangEventVariable = L"KOLVANE_TEST_PART_WAY";
+
+std::wstring environmentValue(const wchar_t* name)
+{
+    std::wstring value(32768, L'\0');
+    const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    value.resize(length < value.size() ? length : 0);
+    return value;
+}
+
+// Started so, this program is a pack (the real core on real files) that stops
+// for good at its second event pump, after its first append and with its
+// journal written and locked, so that the test can kill it there. Runs before
+// the tests' own main and never returns.
+[[maybe_unused]] const bool kRunAsHangingPack = [] {
+    const std::wstring folder = environmentValue(kHangFolderVariable);
+    if (folder.empty())
+        return false;
+    HANDLE partWay = OpenEventW(EVENT_MODIFY_STATE, FALSE, environmentValue(kHangEventVariable).c_str());
+    FakePackWindow window;
+    window.folder = TempFolder::utf8(folder) + "\\";
+    window.state.intFolderSet = 1;
+    window.onPump = [partWay](FakePackWindow&, int pump) {
+        if (pump == 2) {
+            SetEvent(partWay);
+            Sleep(INFINITE);
+        }
+    };
+    PackOperation::run(window);
+    ExitProcess(99); // not part way: the test sees the process end unsignalled
+}();
 
 struct RunResult {
     DWORD exitStatus = 0;
@@ -96,6 +137,38 @@ RunResult runPack(const std::vector<std::string>& arguments, const std::string& 
     return result;
 }
 
+// This test program started as a pack of folder, killed with TerminateProcess
+// once it is part way (see kRunAsHangingPack). False when it ended first.
+bool killHangingPackPartWay(const std::string& folder)
+{
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::wstring eventName = L"kolvane-test-part-way-" + std::to_wstring(GetCurrentProcessId());
+    HANDLE partWay = CreateEventW(nullptr, TRUE, FALSE, eventName.c_str());
+    SetEnvironmentVariableW(kHangFolderVariable, wide(folder).c_str());
+    SetEnvironmentVariableW(kHangEventVariable, eventName.c_str());
+    std::wstring line = commandLineArgument(self) + L" --gtest_list_tests";
+    STARTUPINFOW startup {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process {};
+    const BOOL started =
+        CreateProcessW(self, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+    SetEnvironmentVariableW(kHangFolderVariable, nullptr);
+    SetEnvironmentVariableW(kHangEventVariable, nullptr);
+    bool killed = false;
+    if (started) {
+        const HANDLE waitFor[] = {partWay, process.hProcess};
+        if (WaitForMultipleObjects(2, waitFor, FALSE, INFINITE) == WAIT_OBJECT_0) {
+            killed = TerminateProcess(process.hProcess, 9) != 0;
+        }
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(partWay);
+    return killed;
+}
+
 const std::string kDone = "パック完了\n";
 const std::string kNoMatch = "kolvane-pack: このフォルダ内に指定の拡張子を持ったファイルが見つかりません\n";
 const std::string kBadExtension = "kolvane-pack: 拡張子に使えない文字が含まれています\n";
@@ -156,6 +229,7 @@ TEST_P(CliWindows, SameStatusesMessagesAndBytesAsOnPosix)
         EXPECT_FALSE(temp.exists(kFolder + "\\alldata.txt"));
     }
     EXPECT_EQ(temp.read(kFolder + "\\e.txtx"), "alias\r\n");
+    EXPECT_FALSE(temp.exists(kFolder + "\\alldata-journal-txt")) << "a journal never outlives its pack";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -221,6 +295,170 @@ TEST(CliWindowsRuns, FailuresExitThreeAndPutTheOutputBack)
                        "kolvane-pack: 使用中か、ロックされています\n"
                        "kolvane-pack: alldata.txt は変更されていません\n");
     EXPECT_EQ(temp.read(kFolder + "\\alldata.txt"), "kept\r\n");
+}
+
+const std::string kBusy = "kolvane-pack: このフォルダでは別のパックが実行中です\n";
+const std::string kJournal = "alldata-journal-txt";
+
+// a.txt, b.txt and, when given, an alldata.txt that was there before.
+void fillPair(const TempFolder& temp, bool outputExisted)
+{
+    temp.write("a.txt", "a");
+    temp.write("b.txt", "b\r\n");
+    if (outputExisted)
+        temp.write("alldata.txt", "kept\r\n");
+}
+
+struct LockCase {
+    const char* name;
+    std::vector<std::string> arguments; // "@" stands for the folder
+    DWORD exitStatus;
+    std::string out;
+    std::string err;
+    const char* written; // the output this run makes, or nullptr
+};
+
+void PrintTo(const LockCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CliWindowsLock : public testing::TestWithParam<LockCase> {};
+
+// Another process holds the lock on alldata.txt's journal (this test, through
+// the files layer's own lock): a pack of that output neither waits nor
+// writes; NTFS takes "TXT" for the same output. Other outputs and the list go on.
+TEST_P(CliWindowsLock, WhileAnotherHoldsTheOutputsLock)
+{
+    const LockCase& c = GetParam();
+    TempFolder temp;
+    fillPair(temp, true);
+    temp.write("c.csv", "c");
+    JournalFile held;
+    JournalFile::Lock lock = JournalFile::Lock::HeldByOther;
+    ASSERT_TRUE(held.open(temp.file(kJournal), true, lock).ok);
+    ASSERT_EQ(lock, JournalFile::Lock::Held);
+    std::vector<std::string> arguments;
+    for (const std::string& a : c.arguments)
+        arguments.push_back(a == "@" ? temp.path() : a);
+
+    const RunResult run = runPack(arguments);
+
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(temp.read("alldata.txt"), "kept\r\n");
+    if (c.written) {
+        EXPECT_EQ(temp.read(c.written), "c\r\n");
+    }
+    EXPECT_FALSE(temp.exists("alldata-journal-csv"));
+
+    // Let go: the next pack goes through and leaves no journal.
+    held.close();
+    EXPECT_EQ(runPack({temp.path()}).exitStatus, 0u);
+    EXPECT_EQ(temp.read("alldata.txt"), "kept\r\na\r\nkept\r\na\r\nb\r\n");
+    EXPECT_FALSE(temp.exists(kJournal));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Held, CliWindowsLock,
+    testing::Values(LockCase{"same_output", {"@"}, 1, "", kBusy, nullptr},
+                    LockCase{"same_output_other_case", {"@", "TXT"}, 1, "", kBusy, nullptr},
+                    LockCase{"other_output", {"@", "csv"}, 0, kDone, "", "alldata.csv"},
+                    LockCase{"list_leaves_the_journal_out", {"--list", "@"}, 0, "a.txt\nalldata.txt\nb.txt\n", "",
+                             nullptr}),
+    [](const testing::TestParamInfo<LockCase>& info) { return std::string(info.param.name); });
+
+struct CrashCase {
+    const char* name;
+    bool outputExisted;
+    bool nextIsList; // else a pack
+};
+
+void PrintTo(const CrashCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CliWindowsCrash : public testing::TestWithParam<CrashCase> {};
+
+// A pack killed with TerminateProcess after its first append: the system drops
+// its lock, and the next pack or list puts the output back first and says so.
+TEST_P(CliWindowsCrash, AKilledPackIsPutBackByTheNextListOrPack)
+{
+    const CrashCase& c = GetParam();
+    TempFolder temp;
+    fillPair(temp, c.outputExisted);
+    ASSERT_TRUE(killHangingPackPartWay(temp.path()));
+    const std::string old = c.outputExisted ? "kept\r\n" : "";
+    ASSERT_EQ(temp.read("alldata.txt"), old + "a\r\n") << "what the killed pack left";
+    ASSERT_TRUE(temp.exists(kJournal));
+
+    const RunResult next = c.nextIsList ? runPack({"--list", temp.path()}) : runPack({temp.path()});
+
+    EXPECT_EQ(next.exitStatus, 0u);
+    EXPECT_EQ(next.err, "kolvane-pack: 前回中断されたパックを元に戻しました: " + temp.file("alldata.txt") + "\n");
+    EXPECT_FALSE(temp.exists(kJournal));
+    if (c.nextIsList) {
+        EXPECT_EQ(next.out, std::string("a.txt\n") + (c.outputExisted ? "alldata.txt\n" : "") + "b.txt\n");
+        if (c.outputExisted) {
+            EXPECT_EQ(temp.read("alldata.txt"), old);
+        } else {
+            EXPECT_FALSE(temp.exists("alldata.txt"));
+        }
+    } else {
+        EXPECT_EQ(next.out, kDone);
+        EXPECT_EQ(temp.read("alldata.txt"), old + "a\r\n" + (c.outputExisted ? old + "a\r\n" : "") + "b\r\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Killed, CliWindowsCrash,
+    testing::Values(CrashCase{"existing_output_then_list", true, true},
+                    CrashCase{"existing_output_then_pack", true, false},
+                    CrashCase{"new_output_then_list", false, true},
+                    CrashCase{"new_output_then_pack", false, false}),
+    [](const testing::TestParamInfo<CrashCase>& info) { return std::string(info.param.name); });
+
+// An output that cannot be put back (another program maps it, so it cannot be
+// cut) fails with 4 and says so; its journal stays, and once the other program
+// lets go the next list puts it back.
+TEST(CliWindowsRuns, AnOutputThatCannotBePutBackExitsFourAndIsRecoveredLater)
+{
+    TempFolder temp;
+    fillPair(temp, true);
+    HANDLE file = CreateFileW(longForm(temp.file("alldata.txt")).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+    std::optional<HeldFile> heldInput;
+    heldInput.emplace(temp.file("b.txt"));
+    ASSERT_TRUE(heldInput->held());
+
+    const RunResult run = runPack({temp.path()});
+
+    UnmapViewOfFile(view);
+    CloseHandle(mapping);
+    CloseHandle(file);
+    heldInput.reset();
+    const std::string output = temp.file("alldata.txt");
+    EXPECT_EQ(run.exitStatus, 4u);
+    EXPECT_EQ(run.err, "kolvane-pack: ファイルを読み込めません: b.txt\n"
+                       "kolvane-pack: 使用中か、ロックされています\n"
+                       "kolvane-pack: 出力ファイルを元に戻せません: " + output + "\n"
+                       "kolvane-pack: 使用中か、ロックされています\n");
+    EXPECT_EQ(temp.read("alldata.txt"), "kept\r\na\r\nkept\r\na\r\n");
+    ASSERT_TRUE(temp.exists(kJournal));
+
+    const RunResult list = runPack({"--list", temp.path()});
+    EXPECT_EQ(list.exitStatus, 0u);
+    EXPECT_EQ(list.err, "kolvane-pack: 前回中断されたパックを元に戻しました: " + output + "\n");
+    EXPECT_EQ(temp.read("alldata.txt"), "kept\r\n");
+    EXPECT_FALSE(temp.exists(kJournal));
 }
 
 } // namespace
