@@ -176,5 +176,135 @@ TEST(PackOperationWindowsReasons, PacksBeyondMaxPathAndUnderJapaneseNames)
     EXPECT_EQ(std::string(bytes, got), "x\n\r\nx\n\r\n");
 }
 
+struct OtherWriterCase {
+    const char* name;
+    bool stopped; // the pack is cancelled at the pump after the other write; else it goes on
+};
+
+void PrintTo(const OtherWriterCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class PackOperationWindowsOtherWriter : public testing::TestWithParam<OtherWriterCase> {};
+
+// Another program appends to the output between two of the pack's appends:
+// whether the pack then goes on or is stopped, those bytes are never undone,
+// and the pack says the output could not be put back.
+TEST_P(PackOperationWindowsOtherWriter, WhatAnotherProgramAppendedIsNeverUndone)
+{
+    const OtherWriterCase& c = GetParam();
+    TempFolder d;
+    d.write("a.txt", "a\r\n");
+    d.write("b.txt", "b\r\n");
+    d.write("alldata.txt", "kept\r\n");
+    FakePackWindow w;
+    w.folder = d.folderText();
+    w.state.intFolderSet = 1;
+    w.onPump = [&](FakePackWindow& window, int pump) {
+        if (pump != 2)
+            return;
+        // a.txt is in; the other program's own append, through a handle of its own.
+        HANDLE other = CreateFileW(longForm(d.file("alldata.txt")).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
+                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(other, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(other, "other\r\n", 7, &written, nullptr));
+        CloseHandle(other);
+        window.stop = c.stopped;
+    };
+
+    EXPECT_EQ(PackOperation::run(w), PackOutcome::NotRestored);
+
+    EXPECT_EQ(d.read("alldata.txt"), "kept\r\na\r\nother\r\n");
+    const std::string path = d.file("alldata.txt");
+    const FileResult changed = FileResult::failure(FileError::ChangedByOther);
+    const std::string notPutBack = PackMessages::restoreFailed(path, changed);
+    EXPECT_EQ(w.messages, Names{c.stopped ? notPutBack
+                                          : PackMessages::withoutUnchangedLine(
+                                                PackMessages::outputUnwritable(path, changed, "txt"))
+                                                + "\n" + notPutBack});
+    EXPECT_FALSE(d.exists("alldata-journal-txt")) << "a changed output never gets better: no journal is kept";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meanwhile, PackOperationWindowsOtherWriter,
+    testing::Values(OtherWriterCase{"then_going_on", false}, OtherWriterCase{"then_stopped", true}),
+    [](const testing::TestParamInfo<OtherWriterCase>& info) { return std::string(info.param.name); });
+
+// NTFS takes "TXT" and "txt" for one name: an extension edited so midway goes
+// on with the one output under its one lock, rather than finding it locked.
+TEST(PackOperationWindowsReasons, AnExtensionEditedToAnotherCaseMidwayKeepsItsOutput)
+{
+    TempFolder d;
+    d.write("a.txt", "a\r\n");
+    d.write("b.txt", "b\r\n");
+    FakePackWindow w;
+    w.folder = d.folderText();
+    w.state.intFolderSet = 1;
+    w.onPump = [](FakePackWindow& window, int pump) {
+        if (pump == 1)
+            window.extension = "TXT";
+    };
+    EXPECT_EQ(PackOperation::run(w), PackOutcome::Done);
+    EXPECT_EQ(w.messages, Names{"パック完了"});
+    EXPECT_EQ(d.read("alldata.txt"), "a\r\nb\r\n");
+    EXPECT_FALSE(d.exists("alldata-journal-txt"));
+}
+
+struct ReasonCase {
+    const char* name;
+    unsigned long code; // a Win32 error code
+    FileError error;
+    const char* japanese; // the core's words for it, or nullptr for the system's own text
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FileResultWindowsReasons : public testing::TestWithParam<ReasonCase> {};
+
+// The Win32 codes behind the common failures are told in the core's Japanese;
+// the rest in the system's own text (Japanese too on a Japanese system).
+TEST_P(FileResultWindowsReasons, CommonCodesGetTheirKindAndAJapaneseReason)
+{
+    const ReasonCase& c = GetParam();
+    const FileResult result = FileResult::failure(static_cast<int>(c.code));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, c.error);
+    EXPECT_EQ(result.systemError, static_cast<int>(c.code));
+    EXPECT_FALSE(result.reason.empty());
+    if (c.japanese) {
+        EXPECT_EQ(PackMessages::reason(result), c.japanese);
+    } else {
+        EXPECT_EQ(PackMessages::reason(result), result.reason);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, FileResultWindowsReasons,
+    testing::Values(
+        ReasonCase{"sharing_violation", ERROR_SHARING_VIOLATION, FileError::BusyOrLocked, "使用中か、ロックされています"},
+        ReasonCase{"lock_violation", ERROR_LOCK_VIOLATION, FileError::BusyOrLocked, "使用中か、ロックされています"},
+        ReasonCase{"access_denied", ERROR_ACCESS_DENIED, FileError::AccessDenied, "アクセスが拒否されました"},
+        ReasonCase{"disk_full", ERROR_DISK_FULL, FileError::NoSpace, "ディスクの空き容量が足りません"},
+        ReasonCase{"handle_disk_full", ERROR_HANDLE_DISK_FULL, FileError::NoSpace, "ディスクの空き容量が足りません"},
+        ReasonCase{"file_not_found", ERROR_FILE_NOT_FOUND, FileError::NotFound,
+                   "ファイルまたはフォルダが見つかりません"},
+        ReasonCase{"path_not_found", ERROR_PATH_NOT_FOUND, FileError::NotFound,
+                   "ファイルまたはフォルダが見つかりません"},
+        ReasonCase{"name_too_long", ERROR_FILENAME_EXCED_RANGE, FileError::NameTooLong, "名前が長すぎます"},
+        ReasonCase{"not_enough_memory", ERROR_NOT_ENOUGH_MEMORY, FileError::OutOfMemory, "メモリが足りません"},
+        ReasonCase{"out_of_memory", ERROR_OUTOFMEMORY, FileError::OutOfMemory, "メモリが足りません"},
+        ReasonCase{"write_protect", ERROR_WRITE_PROTECT, FileError::ReadOnlyFileSystem,
+                   "読み取り専用のファイルシステムです"},
+        ReasonCase{"file_too_large", ERROR_FILE_TOO_LARGE, FileError::TooLarge, "ファイルが大きすぎます"},
+        ReasonCase{"mapped_file", ERROR_USER_MAPPED_FILE, FileError::BusyOrLocked, "使用中か、ロックされています"},
+        ReasonCase{"crc", ERROR_CRC, FileError::IoError, "入出力エラーが発生しました"},
+        ReasonCase{"network_busy", ERROR_NETWORK_BUSY, FileError::Other, nullptr}),
+    [](const testing::TestParamInfo<ReasonCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 } // namespace kolvane

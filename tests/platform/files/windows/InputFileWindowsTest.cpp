@@ -69,5 +69,29 @@ TEST(InputFileWindows, FailuresKeepTheirKindAndTheSystemsText)
     }
 }
 
+// The stop is asked after every read, so a large (or growing) file is left part
+// way, and nothing of it is kept.
+TEST(InputFileWindows, AStopIsSeenAfterTheReadInHand)
+{
+    TempFolder dir;
+    dir.write("big.txt", std::string(3 * 256 * 1024 + 1, 'g'));
+    for (const int stopAt : {1, 2}) {
+        SCOPED_TRACE(stopAt);
+        int asked = 0;
+        std::string text = "left over";
+        const FileResult result =
+            InputFile::readWhole(dir.file("big.txt"), text, {}, [&asked, stopAt] { return ++asked == stopAt; });
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, FileError::Stopped);
+        EXPECT_EQ(asked, stopAt) << "no read after the one the stop came in";
+        EXPECT_TRUE(text.empty());
+    }
+    int asked = 0;
+    std::string text;
+    ASSERT_TRUE(InputFile::readWhole(dir.file("big.txt"), text, {}, [&asked] { return ++asked < 0; }).ok);
+    EXPECT_EQ(text.size(), 3u * 256 * 1024 + 1);
+    EXPECT_GE(asked, 4) << "asked after each of the reads";
+}
+
 } // namespace
 } // namespace kolvane
