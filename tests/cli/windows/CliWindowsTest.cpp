@@ -461,5 +461,28 @@ TEST(CliWindowsRuns, AnOutputThatCannotBePutBackExitsFourAndIsRecoveredLater)
     EXPECT_FALSE(temp.exists(kJournal));
 }
 
+// Names reach a reader safely: a C1 control (which Windows names may hold) is
+// escaped in every message, while "\", the separator, stays as it is; a list
+// into a file or a pipe gives the names as they are, or NUL-ended with -z.
+TEST(CliWindowsNames, MessagesEscapeControlsAndKeepTheSeparator)
+{
+    TempFolder temp;
+    const std::string c1 = "k\xc2\x9b" "2J"; // U+009B, the one-byte CSI
+    temp.makeFolder(c1);
+    temp.write(c1 + "\\" + c1 + ".txt", "x");
+    temp.makeFolder(c1 + "\\alldata.txt");
+    const std::string folder = temp.file(c1);
+
+    const RunResult run = runPack({folder});
+    EXPECT_EQ(run.exitStatus, 3u);
+    const std::string shown = temp.path() + "\\k\\xc2\\x9b2J";
+    EXPECT_EQ(run.err, "kolvane-pack: 出力ファイルに書き込めません: " + shown + "\\alldata.txt\n"
+                       "kolvane-pack: フォルダです\n"
+                       "kolvane-pack: alldata.txt は変更されていません\n");
+
+    EXPECT_EQ(runPack({"--list", folder}).out, c1 + ".txt\n");
+    EXPECT_EQ(runPack({"--list", "-z", folder}).out, c1 + ".txt" + std::string(1, '\0'));
+}
+
 } // namespace
 } // namespace kolvane
