@@ -49,6 +49,22 @@ bool FileHandle::flush()
     return FlushFileBuffers(handle_) != 0;
 }
 
+bool FileHandle::removeName()
+{
+    // FileDispositionInfoEx and its flags (Windows 10 1709), which the headers
+    // give only to programs that require that version.
+    constexpr auto kDispositionEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+    constexpr DWORD kDelete = 0x1;
+    constexpr DWORD kPosixSemantics = 0x2;
+    DWORD now = kDelete | kPosixSemantics;
+    if (SetFileInformationByHandle(handle_, kDispositionEx, &now, sizeof now))
+        return true;
+    // Before Windows 10 1709, and on file systems without it: at the last close.
+    FILE_DISPOSITION_INFO atClose {};
+    atClose.DeleteFile = TRUE;
+    return SetFileInformationByHandle(handle_, FileDispositionInfo, &atClose, sizeof atClose) != 0;
+}
+
 FileResult FileHandle::flushFolderOf(const std::wstring& path)
 {
     const std::size_t separator = path.find_last_of(L'\\');

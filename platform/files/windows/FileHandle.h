@@ -38,6 +38,10 @@ public:
     bool lockExclusiveNow();
     // Writes the file's data and metadata through to the disk.
     bool flush();
+    // Removes the file's name: at once where the system can (so that a new file
+    // may take the name while this handle is still open), else when the last
+    // handle closes. Needs DELETE access. False with GetLastError set.
+    bool removeName();
     // Makes the entries of the folder that holds path (in the \\?\ form) last: an
     // entry made or removed there survives a crash once this returns.
     static FileResult flushFolderOf(const std::wstring& path);

@@ -155,16 +155,12 @@ FileResult JournalFile::writeDurably(std::string_view bytes)
 
 FileResult JournalFile::remove()
 {
-    // The name goes when the handle closes, which is also when the lock goes: a
-    // late comer that opened it meanwhile finds it pending deletion and lets it be.
-    FILE_DISPOSITION_INFO disposition {};
-    disposition.DeleteFile = TRUE;
-    if (!SetFileInformationByHandle(handleOf(handle_), FileDispositionInfo, &disposition, sizeof disposition)) {
-        const FileResult failed = lastError();
-        close();
-        return failed;
-    }
+    // The name goes now, or where the system cannot do that, when the handle
+    // closes, which is also when the lock goes: a late comer that opened it
+    // meanwhile finds it pending deletion and lets it be.
     FileHandle file(handleOf(std::exchange(handle_, -1)));
+    if (!file.removeName())
+        return lastError();
     if (!file.close())
         return lastError();
     std::wstring widePath;

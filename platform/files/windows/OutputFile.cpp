@@ -182,10 +182,8 @@ FileResult OutputFile::remove(const std::string& path, const FileState& expected
     FileResult same = matches(now, expected, exact, 0);
     if (!same.ok)
         return same;
-    // Deleted when this handle closes (at once, unless a reader still has it open).
-    FILE_DISPOSITION_INFO disposition {};
-    disposition.DeleteFile = TRUE;
-    if (!SetFileInformationByHandle(file.get(), FileDispositionInfo, &disposition, sizeof disposition))
+    // On the handle whose identity was checked: a file put in its place is never removed.
+    if (!file.removeName())
         return lastError();
     if (!file.close())
         return lastError();
