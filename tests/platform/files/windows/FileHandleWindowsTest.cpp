@@ -1,5 +1,6 @@
 // The primitives a file kept beside the output needs: identity, a lock that a
 // second holder cannot take and that closing releases, and durable writes.
+#include "platform/files/JournalFile.h"
 #include "platform/files/windows/FileHandle.h"
 #include "platform/files/windows/HandleInfo.h"
 #include "tests/support/TempFolder.h"
@@ -56,6 +57,39 @@ TEST(FileHandleWindows, IdentityIsTheSameForEveryHandleAndNameOfOneFile)
     EXPECT_FALSE(first.sameFileAs(other.volume, other.index));
     EXPECT_TRUE(first.isPlainFile());
     EXPECT_EQ(first.size, 5u);
+}
+
+// The journal: one holder at a time, what it writes read back whole, and once
+// removed its name is free for a fresh journal at once.
+TEST(JournalFileWindows, OneHolderItsBytesAndAFreshJournalAfterRemoval)
+{
+    TempFolder dir;
+    const std::string path = dir.file("alldata-journal-txt");
+    JournalFile first, second;
+    JournalFile::Lock lock = JournalFile::Lock::HeldByOther;
+    ASSERT_TRUE(first.open(path, false, lock).error == FileError::NotFound) << "not made without create";
+    ASSERT_TRUE(first.open(path, true, lock).ok);
+    ASSERT_EQ(lock, JournalFile::Lock::Held);
+    ASSERT_TRUE(second.open(path, true, lock).ok);
+    EXPECT_EQ(lock, JournalFile::Lock::HeldByOther);
+    EXPECT_FALSE(second.isOpen());
+
+    ASSERT_TRUE(first.writeDurably("a longer record\n").ok);
+    ASSERT_TRUE(first.writeDurably("record\n").ok);
+    std::string bytes;
+    ASSERT_TRUE(first.read(bytes).ok);
+    EXPECT_EQ(bytes, "record\n") << "replaced whole, nothing of the longer one left";
+
+    ASSERT_TRUE(first.remove().ok);
+    EXPECT_FALSE(first.isOpen());
+    EXPECT_FALSE(dir.exists("alldata-journal-txt"));
+    ASSERT_TRUE(second.open(path, true, lock).ok);
+    EXPECT_EQ(lock, JournalFile::Lock::Held);
+    ASSERT_TRUE(second.read(bytes).ok);
+    EXPECT_EQ(bytes, "");
+
+    dir.makeFolder("alldata-journal-csv");
+    EXPECT_FALSE(first.open(dir.file("alldata-journal-csv"), true, lock).ok);
 }
 
 } // namespace
