@@ -1,7 +1,6 @@
 #include "cli/ProgressLine.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
+#include "cli/TerminalWidth.h"
 
 namespace kolvane {
 
@@ -9,15 +8,6 @@ namespace {
 
 constexpr auto kInterval = std::chrono::milliseconds(100);
 constexpr std::string_view kWipe = "\r\033[K";
-
-// Columns of the terminal behind stream, or 80 when it does not say.
-std::size_t terminalColumns(std::FILE* stream)
-{
-    winsize size {};
-    if (ioctl(fileno(stream), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        return size.ws_col;
-    return 80;
-}
 
 // The name as it may stand on the line: control bytes shown as '?' so that no
 // name can move the cursor, and cut to fit. A UTF-8 character takes no more
@@ -61,7 +51,7 @@ void ProgressLine::update(std::size_t done, std::size_t total, const std::string
     counter.append(std::to_string(done)).append("/").append(std::to_string(total)).append("] ");
     line += counter;
     // One column spare, so the cursor never wraps at the right edge.
-    const std::size_t columns = terminalColumns(stream_);
+    const std::size_t columns = TerminalWidth::columns(stream_);
     const std::size_t used = counter.size() + 1;
     line += fitted(name, columns > used ? columns - used : 0);
     std::fputs(line.c_str(), stream_);

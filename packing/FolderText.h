@@ -1,16 +1,18 @@
 #pragma once
 
+#include "platform/files/PathStyle.h"
+
 #include <string>
 #include <string_view>
 
 namespace kolvane {
 
-// Rules of the folder text: after any folder choice it ends with the separator,
-// and the separator alone is the placeholder that stands for "no folder".
+// Rules of the folder text: after any folder choice it ends with the platform's
+// separator, and the separator alone is the placeholder that stands for "no folder".
 class FolderText {
 public:
-    static constexpr char kSeparator = '/';
-    static constexpr std::string_view kPlaceholder = "/";
+    static inline const char& kSeparator = PathStyle::kSeparator;
+    static inline const std::string_view kPlaceholder {&PathStyle::kSeparator, 1};
 
     // Appends the separator unless the text already ends with it; "" becomes the placeholder.
     static std::string withClosingSeparator(std::string text);

@@ -1,27 +1,13 @@
 #include "packing/MatchingFileList.h"
 
+#include "packing/WildcardPattern.h"
 #include "platform/files/FolderListing.h"
 
 #include <algorithm>
-#include <fnmatch.h>
 
 namespace kolvane {
 
 namespace {
-
-// "*." + extension, where only * and ? are wildcards: [ is made to match itself,
-// and FNM_NOESCAPE keeps \ an ordinary character.
-std::string patternFor(const std::string& extensionText)
-{
-    std::string pattern = "*.";
-    for (const char c : extensionText) {
-        if (c == '[')
-            pattern += "[[]";
-        else
-            pattern += c;
-    }
-    return pattern;
-}
 
 unsigned char asciiLower(char c)
 {
@@ -51,12 +37,12 @@ ListRefresh MatchingFileList::refresh(const std::string& folderText, const std::
     names_.clear();
     if (folderText.empty())
         return {};
-    const std::string pattern = patternFor(extensionText);
+    const WildcardPattern pattern("*." + extensionText);
     std::vector<std::string> found;
     const FileResult listed = FolderListing::regularFiles(
         folderText,
         [&pattern](const std::string& name) {
-            return ::fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_NOESCAPE) == 0;
+            return pattern.matches(name);
         },
         found);
     if (!listed.ok)

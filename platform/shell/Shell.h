@@ -1,6 +1,7 @@
 #pragma once
 
-#include <climits>
+#include "platform/files/PathStyle.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,7 +15,7 @@ using ItemList = void*;
 using WindowHandle = std::uintptr_t;
 
 // Size of the browser's text buffers, the terminating NUL included.
-inline constexpr std::size_t kMaxPath = PATH_MAX;
+inline const std::size_t& kMaxPath = PathStyle::kMaxPath;
 
 // The browser request, field for field as the shell takes it. Texts are in the
 // shell's narrow encoding (see CodePage).

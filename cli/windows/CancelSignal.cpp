@@ -1,0 +1,56 @@
+#include "cli/CancelSignal.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <csignal>
+
+namespace kolvane {
+
+namespace {
+
+// Set from the console's control thread, read by the pack between files.
+std::atomic<int> receivedSignal {0};
+
+// Ctrl+C and Ctrl+Break count as SIGINT; closing the console, logging off and
+// shutting down as SIGTERM, so that the exit status is the one POSIX gives.
+BOOL WINAPI onConsoleControl(DWORD event)
+{
+    int signal = 0;
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+        signal = SIGINT;
+        break;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        signal = SIGTERM;
+        break;
+    default:
+        return FALSE;
+    }
+    int none = 0;
+    receivedSignal.compare_exchange_strong(none, signal);
+    if (signal == SIGTERM) {
+        // The process ends as soon as this returns. Waiting here gives the pack the
+        // system's grace period to put the output back; when main returns, the
+        // process exits and takes this thread with it.
+        Sleep(INFINITE);
+    }
+    return TRUE;
+}
+
+} // namespace
+
+bool CancelSignal::install()
+{
+    return SetConsoleCtrlHandler(onConsoleControl, TRUE) != 0;
+}
+
+int CancelSignal::received()
+{
+    return receivedSignal.load();
+}
+
+} // namespace kolvane

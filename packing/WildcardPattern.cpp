@@ -1,0 +1,61 @@
+#include "packing/WildcardPattern.h"
+
+namespace kolvane {
+
+namespace {
+
+unsigned char asciiLower(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+}
+
+bool isContinuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The bytes of the character that starts at index: a UTF-8 sequence with its
+// continuation bytes, or one byte.
+std::size_t characterLength(std::string_view text, std::size_t index)
+{
+    std::size_t end = index + 1;
+    while (end < text.size() && isContinuation(text[end]))
+        ++end;
+    return end - index;
+}
+
+} // namespace
+
+bool WildcardPattern::matches(std::string_view name) const
+{
+    // Greedy with one back-track point: on a mismatch, let the last `*` take one
+    // more byte. Linear in practice, at worst pattern × name, never exponential.
+    const std::string_view pattern = pattern_;
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t starAt = std::string_view::npos; // pattern index just past the last `*`
+    std::size_t starName = 0;                    // name index that `*` has reached
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starAt = ++p;
+            starName = n;
+        } else if (p < pattern.size() && pattern[p] == '?') {
+            ++p;
+            n += characterLength(name, n);
+        } else if (p < pattern.size() && asciiLower(pattern[p]) == asciiLower(name[n])) {
+            ++p;
+            ++n;
+        } else if (starAt != std::string_view::npos) {
+            p = starAt;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace kolvane

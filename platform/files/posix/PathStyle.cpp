@@ -1,0 +1,10 @@
+#include "platform/files/PathStyle.h"
+
+#include <climits>
+
+namespace kolvane {
+
+const char PathStyle::kSeparator = '/';
+const std::size_t PathStyle::kMaxPath = PATH_MAX;
+
+} // namespace kolvane

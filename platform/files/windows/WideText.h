@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/files/FileResult.h"
+
+#include <string>
+#include <string_view>
+
+namespace kolvane {
+
+// The one place where the program's UTF-8 texts become the UTF-16 of the wide
+// Win32 calls and back.
+class WideText {
+public:
+    // False (GetLastError set) when text is not valid UTF-8.
+    static bool toWide(std::string_view text, std::wstring& wide);
+    // False (GetLastError set) when wide is not valid UTF-16 (an unpaired surrogate).
+    static bool toUtf8(std::wstring_view wide, std::string& text);
+    // path (UTF-8, absolute or relative to the working folder) as a full wide path
+    // in the \\?\ form, so that the file calls take it beyond MAX_PATH; a trailing
+    // separator is kept.
+    static FileResult longPath(std::string_view path, std::wstring& wide);
+};
+
+} // namespace kolvane
