@@ -4,7 +4,7 @@
 #include "folder/FolderChoice.h"
 #include "packing/PackOperation.h"
 #include "packing/RefreshCommand.h"
-#include "platform/shell/windows/WideText.h"
+#include "platform/files/windows/WideText.h"
 
 #include <commctrl.h>
 
@@ -91,7 +91,10 @@ HCURSOR systemCursor(const void* id)
 std::wstring wide(const std::string& text)
 {
     // The program's own texts are UTF-8; anything else shows as nothing rather than mojibake.
-    return WideText::fromUtf8(text).value_or(std::wstring());
+    std::wstring result;
+    if (!WideText::toWide(text, result))
+        result.clear();
+    return result;
 }
 
 } // namespace
@@ -459,7 +462,8 @@ std::string Win32MainWindow::extensionText() const
 {
     // A text UTF-8 cannot hold (a lone surrogate) is no name Windows can make
     // here either: "?" is refused as an extension before anything is written.
-    return WideText::toUtf8(windowText(Viewpattern)).value_or("?");
+    std::string text;
+    return WideText::toUtf8(windowText(Viewpattern), text) ? text : std::string("?");
 }
 
 PackState& Win32MainWindow::packState()

@@ -1,6 +1,6 @@
 #include "platform/shell/windows/WindowsShell.h"
 
-#include "platform/shell/windows/WideText.h"
+#include "platform/files/windows/WideText.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -75,16 +75,18 @@ WindowsShell::~WindowsShell()
 
 ItemList WindowsShell::SHSimpleIDListFromPath(const std::string& path)
 {
-    const std::optional<std::wstring> wide = WideText::fromUtf8(path);
-    if (!wide)
+    std::wstring wide;
+    if (!WideText::toWide(path, wide))
         return nullptr;
-    return ::SHSimpleIDListFromPath(wide->c_str());
+    return ::SHSimpleIDListFromPath(wide.c_str());
 }
 
 ItemList WindowsShell::SHBrowseForFolder(BrowseRequest& request)
 {
     // A title that is not UTF-8 is shown empty rather than mangled.
-    const std::wstring title = WideText::fromUtf8(request.lpszTitle).value_or(std::wstring());
+    std::wstring title;
+    if (!WideText::toWide(request.lpszTitle, title))
+        title.clear();
     // The shell writes at most MAX_PATH characters here; the call takes no size.
     std::wstring displayName(MAX_PATH, L'\0');
 
@@ -106,7 +108,9 @@ ItemList WindowsShell::SHBrowseForFolder(BrowseRequest& request)
 
     request.iImage = info.iImage;
     if (chosen && request.pszDisplayName) {
-        const std::string name = WideText::toUtf8(upToNul(displayName)).value_or(std::string());
+        std::string name;
+        if (!WideText::toUtf8(upToNul(displayName), name))
+            name.clear();
         writeWhole(name, request.pszDisplayName, kMaxPath);
     }
     return chosen;
@@ -125,8 +129,8 @@ bool WindowsShell::SHGetPathFromIDList(ItemList item, char* pathBuffer)
         if (!SHGetPathFromIDListW(pidl, path.data()))
             return false;
     }
-    const std::optional<std::string> narrow = WideText::toUtf8(upToNul(path));
-    return narrow && !narrow->empty() && writeWhole(*narrow, pathBuffer, kMaxPath);
+    std::string narrow;
+    return WideText::toUtf8(upToNul(path), narrow) && !narrow.empty() && writeWhole(narrow, pathBuffer, kMaxPath);
 }
 
 void WindowsShell::CoTaskMemFree(ItemList item)
