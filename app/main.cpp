@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/pictures/Pictures.h"
 #include "platform/files/FileSizeSignal.h"
-#include "platform/shell/QtShell.h"
+#include "platform/shell/ShellFactory.h"
 #include "platform/toolkit/FontSubstitutes.h"
 #include "platform/toolkit/HighDpi.h"
 
@@ -19,8 +19,8 @@ int main(int argc, char* argv[])
     kolvane::FontSubstitutes::install();
     QApplication::setWindowIcon(kolvane::Pictures::windowIcon());
 
-    kolvane::QtShell shell;
-    kolvane::MainWindow window(shell, [&shell] { shell.cancelOpenBrowser(); });
+    const std::unique_ptr<kolvane::Shell> shell = kolvane::makePlatformShell();
+    kolvane::MainWindow window(*shell, [&shell] { shell->cancelOpenBrowser(); });
     window.show();
     return app.exec();
 }

@@ -45,6 +45,7 @@ public:
         return true;
     }
     void CoTaskMemFree(kolvane::ItemList) override {}
+    void cancelOpenBrowser() override {}
 };
 
 bool makeFiles(const fs::path& folder, int count)

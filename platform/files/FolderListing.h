@@ -16,8 +16,8 @@ public:
 
     // Appends to names the bare names, in directory order, of the entries of folder
     // that pass filter and are regular files once links are followed; folders,
-    // dangling links and other kinds of file are left out. Fails when the folder
-    // cannot be opened or read to its end.
+    // dangling links and other kinds of file are left out (on Windows also files
+    // with the system attribute). Fails when the folder cannot be opened or read to its end.
     static FileResult regularFiles(const std::string& folder, const NameFilter& filter,
                                    std::vector<std::string>& names);
 };

@@ -28,9 +28,8 @@ public:
     bool SHGetPathFromIDList(ItemList item, char* pathBuffer) override;
     void CoTaskMemFree(ItemList item) override;
 
-    // Closes every open browser as cancelled (its call gives nullptr); nothing
-    // when none is open.
-    void cancelOpenBrowser();
+    // Closes every open browser as cancelled.
+    void cancelOpenBrowser() override;
     bool isBrowserOpen() const;
 
 private:

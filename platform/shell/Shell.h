@@ -45,6 +45,10 @@ public:
     virtual bool SHGetPathFromIDList(ItemList item, char* pathBuffer) = 0;
     // Frees an item list this shell returned.
     virtual void CoTaskMemFree(ItemList item) = 0;
+    // Closes a browser that is open on this thread as cancelled (its
+    // SHBrowseForFolder gives nullptr); nothing when none is open. For the window
+    // that is closed, or whose session ends, while the browser runs.
+    virtual void cancelOpenBrowser() = 0;
 };
 
 } // namespace kolvane

@@ -91,6 +91,8 @@ public:
         delete path;
     }
 
+    void cancelOpenBrowser() override {}
+
 private:
     ItemList make(const std::string& path)
     {

@@ -16,10 +16,10 @@ namespace {
 TEST(CliCancel, SigintStopsThePackWithNothingChangedAndExits130)
 {
     TempFolder temp;
-    writeFile(temp.path() / "a.txt", "a\r\n");
-    writeFile(temp.path() / "b.txt", "b\r\n");
-    writeFile(temp.path() / "alldata.txt", "kept\r\n");
-    const auto before = snapshot(temp.path());
+    writeFile(temp.root() / "a.txt", "a\r\n");
+    writeFile(temp.root() / "b.txt", "b\r\n");
+    writeFile(temp.root() / "alldata.txt", "kept\r\n");
+    const auto before = snapshot(temp.root());
 
     // The handler stays installed for the run; the request it records is already there
     // when the pack looks for one after its first file.
@@ -33,11 +33,11 @@ TEST(CliCancel, SigintStopsThePackWithNothingChangedAndExits130)
     ASSERT_NE(err, nullptr);
     CliRequest request;
     request.mode = CliRequest::Mode::Pack;
-    request.folder = temp.path().string();
+    request.folder = temp.root().string();
 
     EXPECT_EQ(CliPacker::run(request, out, err), 128 + SIGINT);
     EXPECT_EQ(std::ftell(out), 0L);
-    EXPECT_EQ(snapshot(temp.path()), before);
+    EXPECT_EQ(snapshot(temp.root()), before);
     std::fclose(out);
     std::fclose(err);
 }

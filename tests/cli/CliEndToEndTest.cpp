@@ -44,14 +44,14 @@ TEST(CliPack, PacksTheMatchingFilesInNameOrderWhateverFormTheFolderTakes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder temp;
-        const fs::path folder = temp.path() / "-notes";
+        const fs::path folder = temp.root() / "-notes";
         fillNotes(folder);
         std::vector<std::string> arguments;
         for (const std::string& a : c.arguments)
             arguments.push_back(a[0] == '@' ? folder.string() + a.substr(1) : a);
 
         RunOptions options;
-        options.workingFolder = c.runInFolder ? folder : temp.path();
+        options.workingFolder = c.runInFolder ? folder : temp.root();
         const RunResult run = runPack(arguments, options);
 
         EXPECT_EQ(run.exitStatus, 0);
@@ -83,9 +83,9 @@ TEST(CliPack, RefusalsWriteNothingAndExitOne)
                 continue;
             SCOPED_TRACE(c.message + (list ? " (list)" : ""));
             TempFolder temp;
-            fillNotes(temp.path());
-            const auto before = snapshot(temp.path());
-            std::vector<std::string> arguments{temp.path().string()};
+            fillNotes(temp.root());
+            const auto before = snapshot(temp.root());
+            std::vector<std::string> arguments{temp.root().string()};
             arguments.insert(arguments.end(), c.extension.begin(), c.extension.end());
             if (list)
                 arguments.insert(arguments.begin(), "--list");
@@ -95,7 +95,7 @@ TEST(CliPack, RefusalsWriteNothingAndExitOne)
             EXPECT_EQ(run.exitStatus, 1);
             EXPECT_EQ(run.out, "");
             EXPECT_EQ(run.err, c.message);
-            EXPECT_EQ(snapshot(temp.path()), before);
+            EXPECT_EQ(snapshot(temp.root()), before);
         }
     }
 }
@@ -115,9 +115,9 @@ TEST(CliPack, TheRootPlaceholderIsNoFolder)
 TEST(CliPack, WrongUsageExitsTwoWithTheUsageOnStandardError)
 {
     TempFolder temp;
-    fillNotes(temp.path());
-    const auto before = snapshot(temp.path());
-    const std::string folder = temp.path().string();
+    fillNotes(temp.root());
+    const auto before = snapshot(temp.root());
+    const std::string folder = temp.root().string();
     const std::vector<std::string> cases[] = {
         {},
         {"--list"},
@@ -133,7 +133,7 @@ TEST(CliPack, WrongUsageExitsTwoWithTheUsageOnStandardError)
         EXPECT_EQ(run.err.rfind("kolvane-pack: ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find("Usage: kolvane-pack [--list]"), std::string::npos) << run.err;
     }
-    EXPECT_EQ(snapshot(temp.path()), before);
+    EXPECT_EQ(snapshot(temp.root()), before);
 }
 
 TEST(CliPack, HelpAndVersionGoToStandardOutput)
@@ -152,18 +152,18 @@ TEST(CliPack, HelpAndVersionGoToStandardOutput)
 TEST(CliList, PrintsThePackOrderAndPacksNothing)
 {
     TempFolder temp;
-    fillNotes(temp.path());
-    writeFile(temp.path() / "A.txt", "upper\r\n");
-    const auto before = snapshot(temp.path());
+    fillNotes(temp.root());
+    writeFile(temp.root() / "A.txt", "upper\r\n");
+    const auto before = snapshot(temp.root());
 
-    const RunResult run = runPack({"--list", temp.path().string()});
+    const RunResult run = runPack({"--list", temp.root().string()});
 
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.out, "A.txt\na.txt\nB.TXT\nc.txt\n");
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(snapshot(temp.path()), before);
+    EXPECT_EQ(snapshot(temp.root()), before);
 
-    const RunResult csv = runPack({temp.path().string(), "csv", "--list"});
+    const RunResult csv = runPack({temp.root().string(), "csv", "--list"});
     EXPECT_EQ(csv.exitStatus, 0);
     EXPECT_EQ(csv.out, "other.csv\n");
 }
@@ -171,7 +171,7 @@ TEST(CliList, PrintsThePackOrderAndPacksNothing)
 TEST(CliPack, AMissingFolderIsAFolderFailure)
 {
     TempFolder temp;
-    const std::string gone = (temp.path() / "gone").string();
+    const std::string gone = (temp.root() / "gone").string();
     const std::string message =
         "フォルダを開けません: " + gone + "/\n" + std::strerror(ENOENT) + "\n";
     for (const bool list : {false, true}) {
@@ -187,40 +187,40 @@ TEST(CliPack, AMissingFolderIsAFolderFailure)
 TEST(CliPack, AnOutputThatCannotBeWrittenLeavesEverythingAsItWas)
 {
     TempFolder temp;
-    fillNotes(temp.path());
-    fs::create_directory(temp.path() / "alldata.txt");
-    const auto before = snapshot(temp.path());
+    fillNotes(temp.root());
+    fs::create_directory(temp.root() / "alldata.txt");
+    const auto before = snapshot(temp.root());
 
-    const RunResult run = runPack({temp.path().string()});
+    const RunResult run = runPack({temp.root().string()});
 
     EXPECT_EQ(run.exitStatus, 3);
     EXPECT_EQ(run.out, "");
-    const std::string head = "出力ファイルに書き込めません: " + (temp.path() / "alldata.txt").string() + "\n";
+    const std::string head = "出力ファイルに書き込めません: " + (temp.root() / "alldata.txt").string() + "\n";
     EXPECT_EQ(run.err.rfind(head, 0), 0u) << run.err;
     const std::string tail = "\nalldata.txt は変更されていません\n";
     ASSERT_GE(run.err.size(), tail.size());
     EXPECT_EQ(run.err.substr(run.err.size() - tail.size()), tail) << run.err;
-    EXPECT_EQ(snapshot(temp.path()), before);
+    EXPECT_EQ(snapshot(temp.root()), before);
 }
 
 TEST(CliPack, ADiskFullMidwayPutsTheOutputBack)
 {
     TempFolder temp;
-    writeFile(temp.path() / "a.txt", "first\r\n");
-    writeFile(temp.path() / "b.txt", std::string(5000, 'b'));
-    writeFile(temp.path() / "alldata.txt", "kept\r\n");
-    const auto before = snapshot(temp.path());
+    writeFile(temp.root() / "a.txt", "first\r\n");
+    writeFile(temp.root() / "b.txt", std::string(5000, 'b'));
+    writeFile(temp.root() / "alldata.txt", "kept\r\n");
+    const auto before = snapshot(temp.root());
 
     // a.txt fits under the limit, b.txt does not: the first append has to be undone.
     // (The limit binds the captured streams too; the message fits well under it.)
     RunOptions options;
     options.fileSizeLimit = 4096;
-    const RunResult run = runPack({temp.path().string()}, options);
+    const RunResult run = runPack({temp.root().string()}, options);
 
     EXPECT_EQ(run.exitStatus, 3);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find(std::strerror(EFBIG)), std::string::npos) << run.err;
-    EXPECT_EQ(snapshot(temp.path()), before);
+    EXPECT_EQ(snapshot(temp.root()), before);
 }
 
 TEST(CliPack, ProgressOnATerminalEndsOnAClearedLine)
@@ -230,11 +230,11 @@ TEST(CliPack, ProgressOnATerminalEndsOnAClearedLine)
         SCOPED_TRACE(files);
         TempFolder temp;
         for (int i = 0; i < files; ++i)
-            writeFile(temp.path() / (std::string(1, static_cast<char>('a' + i)) + ".txt"), "line\r\n");
+            writeFile(temp.root() / (std::string(1, static_cast<char>('a' + i)) + ".txt"), "line\r\n");
         RunOptions options;
         options.errorToTerminal = true;
 
-        const RunResult run = runPack({temp.path().string()}, options);
+        const RunResult run = runPack({temp.root().string()}, options);
 
         EXPECT_EQ(run.exitStatus, 0);
         EXPECT_EQ(run.out, kDone);

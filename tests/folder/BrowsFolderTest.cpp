@@ -1,6 +1,6 @@
 #include "folder/clsBrowsFolder.h"
 
-#include "FakeShell.h"
+#include "tests/support/FakeShell.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 #include "folder/FolderChoice.h"
 
-#include "FakeShell.h"
+#include "tests/support/FakePackWindow.h"
+#include "tests/support/FakeShell.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,55 +18,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class FakeWindow : public PackWindow {
-public:
-    std::string folder;
-    std::string extension = "txt";
-    PackState state;
-    bool listShown = false;
-    int refreshes = 0;
-    std::string lastListedFolder; // the folder text at the last refresh
-    int folderWrites = 0;
-    bool cancel = false;
-    std::vector<std::string> messages;
-
-    std::string folderText() const override { return folder; }
-    void setFolderText(const std::string& text) override
-    {
-        folder = text;
-        ++folderWrites;
-    }
-    std::string extensionText() const override { return extension; }
-    PackState& packState() override { return state; }
-    void showFileList() override { listShown = true; }
-    void fileListRefreshed() override
-    {
-        EXPECT_TRUE(listShown) << "list refreshed before it was shown";
-        ++refreshes;
-        lastListedFolder = folder;
-    }
-    void selectFileListEntry(std::size_t) override {}
-    void setBusyCursor(bool) override {}
-    void processPendingEvents() override {}
-    bool cancelRequested() const override { return cancel; }
-    void showMessage(const std::string& text) override { messages.push_back(text); }
-};
 
 // A real folder: a.txt, B.TXT, c.md and a subfolder named like a match.
 class FolderChoiceTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "folder-choice-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
         for (const char* name : {"a.txt", "B.TXT", "c.md"})
-            std::ofstream(root_ / name) << "x\n";
-        fs::create_directory(root_ / "sub.txt");
+            temp_.write(name, "x\n");
+        temp_.makeFolder("sub.txt");
     }
-    void TearDown() override { fs::remove_all(root_); }
 
-    fs::path root_;
+    TempFolder temp_;
+    fs::path root_ = temp_.root();
 };
 
 TEST_F(FolderChoiceTest, BrowseButton)
@@ -109,7 +75,7 @@ TEST_F(FolderChoiceTest, BrowseButton)
         SCOPED_TRACE(c.name);
         FakeShell shell;
         shell.answers = c.clicks;
-        FakeWindow window;
+        FakePackWindow window;
         window.folder = c.startFolder;
         window.state.intFolderSet = c.startFlag;
         window.extension = c.extension;
@@ -120,6 +86,8 @@ TEST_F(FolderChoiceTest, BrowseButton)
         EXPECT_EQ(window.folder, c.folder);
         EXPECT_EQ(window.state.intFolderSet, c.flag);
         EXPECT_TRUE(window.listShown);
+        ASSERT_FALSE(window.events.empty());
+        EXPECT_EQ(window.events.front(), "shown") << "list refreshed before it was shown";
         EXPECT_EQ(window.lastListedFolder, c.folder);
         if (c.list) {
             EXPECT_EQ(window.state.fileList.names(), *c.list);
@@ -142,7 +110,7 @@ TEST_F(FolderChoiceTest, BrowseButton)
 TEST_F(FolderChoiceTest, ExtensionChangedWhileTheBrowserIsOpenCounts)
 {
     FakeShell shell;
-    FakeWindow window;
+    FakePackWindow window;
     shell.answers = {FakeShell::confirmItem(root_.string(), "d")};
     shell.whileOpen = [&] { window.extension = "md"; };
     FolderChoice(shell).FolSet_Click(window);
@@ -157,11 +125,11 @@ TEST_F(FolderChoiceTest, WindowClosedWhileTheBrowserIsOpenAppliesNothing)
           FakeShell::confirmItem("", "コンピュータ")}) {
         SCOPED_TRACE(answer.path + "|" + answer.displayName);
         FakeShell shell;
-        FakeWindow window;
+        FakePackWindow window;
         window.folder = before;
         window.state.intFolderSet = 1;
         shell.answers = {answer};
-        shell.whileOpen = [&] { window.cancel = true; };
+        shell.whileOpen = [&] { window.stop = true; };
         FolderChoice(shell).FolSet_Click(window);
         EXPECT_EQ(window.folder, before);
         EXPECT_EQ(window.folderWrites, 0);
@@ -175,7 +143,7 @@ TEST_F(FolderChoiceTest, WindowClosedWhileTheBrowserIsOpenAppliesNothing)
 TEST_F(FolderChoiceTest, UnreadableFolderIsToldAndStillCounts)
 {
     FakeShell shell;
-    FakeWindow window;
+    FakePackWindow window;
     const std::string missing = (root_ / "missing").string();
     shell.answers = {FakeShell::confirmItem(missing, "missing")};
     FolderChoice(shell).FolSet_Click(window);

@@ -1,4 +1,5 @@
 #include "platform/files/InputFile.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,24 +23,12 @@ std::string contentsOf(const std::string& path)
 // A file of the given bytes in a fresh temporary folder, removed with it.
 class TempFile {
 public:
-    explicit TempFile(const std::string& bytes)
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kolvane-input-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        folder_ = pattern;
-        path_ = folder_ + "/input.txt";
-        std::ofstream(path_, std::ios::binary) << bytes;
-    }
-    ~TempFile() { std::filesystem::remove_all(folder_); }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
+    explicit TempFile(const std::string& bytes) { folder_.write("input.txt", bytes); }
 
-    const std::string& path() const { return path_; }
+    std::string path() const { return folder_.file("input.txt"); }
 
 private:
-    std::string folder_;
-    std::string path_;
+    TempFolder folder_;
 };
 
 // Every byte of the run at the text's tail, twice: the most a hook may grow a run.

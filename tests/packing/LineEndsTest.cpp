@@ -1,7 +1,7 @@
 #include "packing/LineEnds.h"
 #include "packing/PackOperation.h"
-#include "tests/packing/FakePackWindow.h"
-#include "tests/packing/TempFolder.h"
+#include "tests/support/FakePackWindow.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 

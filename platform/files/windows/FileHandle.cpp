@@ -37,6 +37,18 @@ bool FileHandle::valid() const
     return handle_ != nullptr;
 }
 
+bool FileHandle::lockExclusiveNow()
+{
+    OVERLAPPED whole {};
+    return LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)
+        != 0;
+}
+
+bool FileHandle::flush()
+{
+    return FlushFileBuffers(handle_) != 0;
+}
+
 bool FileHandle::close()
 {
     void* const handle = handle_;

@@ -2,9 +2,6 @@
 
 #include "platform/files/windows/WideText.h"
 
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace kolvane::test {
 
@@ -111,88 +108,12 @@ LRESULT CALLBACK DialogWatch::hook(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-ItemList ScriptedShell::SHSimpleIDListFromPath(const std::string&)
-{
-    return nullptr;
-}
-
-ItemList ScriptedShell::SHBrowseForFolder(BrowseRequest& request)
-{
-    owners.push_back(request.hwndOwner);
-    if (next_ >= paths.size())
-        return nullptr;
-    std::strcpy(request.pszDisplayName, "folder");
-    return new std::string(paths[next_++]);
-}
-
-bool ScriptedShell::SHGetPathFromIDList(ItemList item, char* pathBuffer)
-{
-    const std::string& path = *static_cast<std::string*>(item);
-    std::memcpy(pathBuffer, path.c_str(), path.size() + 1);
-    return true;
-}
-
-void ScriptedShell::CoTaskMemFree(ItemList item)
-{
-    delete static_cast<std::string*>(item);
-}
-
-void ScriptedShell::cancelOpenBrowser()
-{
-    ++cancels;
-}
-
-Folder::Folder()
-{
-    static int made = 0;
-    const auto base = std::filesystem::temp_directory_path();
-    for (;;) {
-        path_ = base / (L"kolvane-window-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++made));
-        if (std::filesystem::create_directory(path_))
-            break;
-    }
-}
-
-Folder::~Folder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-}
-
-std::string Folder::path() const
-{
-    return utf8(path_.wstring());
-}
-
-std::filesystem::path Folder::at(const std::string& name) const
-{
-    return path_ / wide(name);
-}
-
-void Folder::write(const std::string& name, const std::string& bytes) const
-{
-    std::ofstream(at(name), std::ios::binary) << bytes;
-}
-
-std::string Folder::read(const std::string& name) const
-{
-    std::ifstream in(at(name), std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool Folder::exists(const std::string& name) const
-{
-    return std::filesystem::exists(at(name));
-}
-
 Harness::Harness(Shell* shell, bool realMessageBoxes)
 {
     Win32MainWindow::MessageHook hook;
     if (!realMessageBoxes)
         hook = [this](const std::string& text) { messages.push_back(text); };
-    window_ = std::make_unique<Win32MainWindow>(shell ? *shell : scripted_, GetModuleHandleW(nullptr), hook,
+    window_ = std::make_unique<Win32MainWindow>(shell ? *shell : fake_, GetModuleHandleW(nullptr), hook,
                                                 [this] { ++closed; });
     if (!window_->create())
         return;

@@ -2,11 +2,11 @@
 
 #include "app/windows/Win32MainWindow.h"
 #include "platform/shell/Shell.h"
+#include "tests/support/FakeShell.h"
 
 #include <windows.h>
 
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,41 +51,6 @@ private:
     Later later_;
 };
 
-// A shell whose browser confirms the prepared paths, one per browse, then cancels.
-class ScriptedShell : public Shell {
-public:
-    std::vector<std::string> paths;
-    std::vector<WindowHandle> owners; // one per browse
-    int cancels = 0;
-
-    ItemList SHSimpleIDListFromPath(const std::string& path) override;
-    ItemList SHBrowseForFolder(BrowseRequest& request) override;
-    bool SHGetPathFromIDList(ItemList item, char* pathBuffer) override;
-    void CoTaskMemFree(ItemList item) override;
-    void cancelOpenBrowser() override;
-
-private:
-    std::size_t next_ = 0;
-};
-
-// A fresh folder under the temporary folder, removed with what it holds.
-class Folder {
-public:
-    Folder();
-    ~Folder();
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-
-    std::string path() const; // UTF-8, no closing separator
-    void write(const std::string& name, const std::string& bytes) const;
-    std::string read(const std::string& name) const;
-    bool exists(const std::string& name) const;
-    std::filesystem::path at(const std::string& name) const;
-
-private:
-    std::filesystem::path path_;
-};
-
 // The window of this process, shown and active, with its messages recorded
 // (or shown in real message boxes) and its closing counted.
 class Harness {
@@ -96,7 +61,7 @@ public:
     Win32MainWindow& window() { return *window_; }
     HWND handle() const { return handle_; }
     HWND item(int id) const { return GetDlgItem(handle_, id); }
-    ScriptedShell& scripted() { return scripted_; }
+    FakeShell& fake() { return fake_; }
 
     // Runs what waits in the queue, through the window's keyboard handling.
     void pump();
@@ -109,7 +74,7 @@ public:
     int closed = 0;
 
 private:
-    ScriptedShell scripted_;
+    FakeShell fake_;
     std::unique_ptr<Win32MainWindow> window_;
     HWND handle_ = nullptr;
 };

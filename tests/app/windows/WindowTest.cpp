@@ -3,6 +3,7 @@
 #include "app/windows/Resources.h"
 #include "platform/shell/windows/WindowsShell.h"
 #include "tests/app/windows/WindowHarness.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -235,7 +236,7 @@ TEST(WindowLayout, TooltipsOfTheFourControls)
 
 TEST(WindowKeyboard, StartStateAndTabOrderBeforeAndAfterTheFirstFolderChoice)
 {
-    Folder folder;
+    TempFolder folder;
     Harness harness;
     EXPECT_EQ(GetFocus(), harness.item(IDC_FOLSET));
     EXPECT_EQ(LOWORD(SendMessageW(harness.handle(), DM_GETDEFID, 0, 0)), IDC_SETUPGO);
@@ -256,7 +257,7 @@ TEST(WindowKeyboard, StartStateAndTabOrderBeforeAndAfterTheFirstFolderChoice)
     EXPECT_EQ(visit(VK_SHIFT, 5),
               (std::vector<int>{IDC_RE_SELECT, IDC_VIEWPATTERN, IDC_SETUPC, IDC_SETUPGO, IDC_FOLSET}));
 
-    harness.scripted().paths = {folder.path()};
+    harness.fake().answers = {FakeShell::confirmItem(folder.path(), "folder")};
     harness.click(IDC_FOLSET);
     ASSERT_TRUE(IsWindowVisible(harness.item(IDC_FILEVIEW)));
     harness.focus(IDC_FOLSET);
@@ -278,7 +279,7 @@ class WindowKeys : public ::testing::TestWithParam<KeyRow> {};
 TEST_P(WindowKeys, ChooseTheirButton)
 {
     const KeyRow& row = GetParam();
-    Folder folder;
+    TempFolder folder;
     folder.write("a.txt", "a\n");
     Harness harness;
     // A folder in the field but none accepted: a refresh lists it, a pack refuses.
@@ -290,7 +291,7 @@ TEST_P(WindowKeys, ChooseTheirButton)
     harness.press(row.keys);
 
     const HWND list = harness.item(IDC_FILEVIEW);
-    const bool browsed = !harness.scripted().owners.empty();
+    const bool browsed = !harness.fake().browses.empty();
     const bool refreshed = list && SendMessageW(list, LB_GETCOUNT, 0, 0) == 1 && !browsed;
     const bool packed = harness.messages == std::vector<std::string>{"正式なフォルダを選んで下さい"};
     EXPECT_EQ(browsed, row.outcome == Outcome::Browse);
@@ -318,12 +319,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WindowPack, EndToEndWithItsMessageBox)
 {
-    Folder folder;
+    TempFolder folder;
     folder.write("b.txt", "b\r\n");
     folder.write("a.txt", "a\r\n");
     folder.write("c.dat", "not listed\n");
     Harness harness(nullptr, true);
-    harness.scripted().paths = {folder.path()};
+    harness.fake().answers = {FakeShell::confirmItem(folder.path(), "folder")};
     harness.click(IDC_FOLSET);
     EXPECT_EQ(windowText(harness.item(IDC_PACKFOLDER)), wide(folder.path() + "\\"));
     const HWND list = harness.item(IDC_FILEVIEW);
@@ -371,12 +372,12 @@ class WindowStopsMidPack : public ::testing::TestWithParam<StopRow> {};
 
 TEST_P(WindowStopsMidPack, PutsTheOutputBackAndCloses)
 {
-    Folder folder;
+    TempFolder folder;
     folder.write("alldata.txt", "kept\r\n");
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         folder.write(name, std::string(name) + "\n");
     Harness harness;
-    harness.scripted().paths = {folder.path()};
+    harness.fake().answers = {FakeShell::confirmItem(folder.path(), "folder")};
     harness.click(IDC_FOLSET);
     ASSERT_EQ(SendMessageW(harness.item(IDC_FILEVIEW), LB_GETCOUNT, 0, 0), 4); // alldata.txt is listed too
 

@@ -4,6 +4,7 @@
 #include "packing/FolderText.h"
 #include "platform/files/windows/WideText.h"
 #include "platform/shell/windows/WindowsShell.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 #undef SHBrowseForFolder
 #undef SHGetPathFromIDList
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -27,26 +27,6 @@ std::string utf8(const std::wstring& text)
     WideText::toUtf8(text, result);
     return result;
 }
-
-// A folder under the temporary folder, removed with what it holds.
-class Folder {
-public:
-    explicit Folder(const std::wstring& name)
-        : path_(std::filesystem::temp_directory_path() /
-                (L"kolvane-shell-" + std::to_wstring(GetCurrentProcessId())) / name)
-    {
-        std::filesystem::create_directories(path_);
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_.parent_path(), ignored);
-    }
-    std::string path() const { return utf8(path_.wstring()); }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Runs onBrowser for the browser once it is active, from the browser's own loop.
 class BrowserWatch {
@@ -104,16 +84,19 @@ class WindowsShellNames : public ::testing::TestWithParam<NameRow> {};
 // The path comes back exactly, and the folder text gets one closing "\".
 TEST_P(WindowsShellNames, PathRoundTripsThroughAnItemList)
 {
-    Folder folder(GetParam().name);
+    TempFolder temp;
+    const std::string name = utf8(GetParam().name);
+    temp.makeFolder(name);
+    const std::string folder = temp.file(name);
     WindowsShell shell;
-    const ItemList item = shell.SHSimpleIDListFromPath(folder.path());
+    const ItemList item = shell.SHSimpleIDListFromPath(folder);
     ASSERT_TRUE(item);
     std::string buffer(kMaxPath, '\x7f');
     EXPECT_TRUE(shell.SHGetPathFromIDList(item, buffer.data()));
     shell.CoTaskMemFree(item);
     const std::string path = buffer.substr(0, buffer.find('\0'));
-    EXPECT_EQ(path, folder.path());
-    EXPECT_EQ(FolderText::withClosingSeparator(path), folder.path() + "\\");
+    EXPECT_EQ(path, folder);
+    EXPECT_EQ(FolderText::withClosingSeparator(path), folder + "\\");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -50,6 +50,9 @@ public:
     ItemList SHBrowseForFolder(BrowseRequest& request) override;
     bool SHGetPathFromIDList(ItemList item, char* pathBuffer) override;
     void CoTaskMemFree(ItemList item) override;
+    void cancelOpenBrowser() override { ++cancels; }
+
+    int cancels = 0; // calls of cancelOpenBrowser
 
     ~FakeShell() override;
 

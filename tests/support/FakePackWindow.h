@@ -17,8 +17,13 @@ public:
     std::string extension = "txt";
     PackState state;
 
-    // Everything in order: "refreshed", "busy on", "busy off", "pump N", "select I", "message".
+    // Everything in order: "shown", "refreshed", "busy on", "busy off", "pump N",
+    // "select I", "message".
     std::vector<std::string> events;
+    bool listShown = false;
+    int refreshes = 0;
+    std::string lastListedFolder; // the folder text at the last refresh
+    int folderWrites = 0;
     std::vector<std::string> messages;
     std::vector<std::size_t> selected;
     bool busy = false;
@@ -27,11 +32,11 @@ public:
     std::function<void(FakePackWindow& window, int pump)> onPump;
 
     std::string folderText() const override { return folder; }
-    void setFolderText(const std::string& text) override { folder = text; }
+    void setFolderText(const std::string& text) override;
     std::string extensionText() const override { return extension; }
     PackState& packState() override { return state; }
-    void showFileList() override { events.push_back("shown"); }
-    void fileListRefreshed() override { events.push_back("refreshed"); }
+    void showFileList() override;
+    void fileListRefreshed() override;
     void selectFileListEntry(std::size_t index) override;
     void setBusyCursor(bool on) override;
     void processPendingEvents() override;

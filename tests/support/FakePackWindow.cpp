@@ -1,6 +1,25 @@
-#include "tests/packing/FakePackWindow.h"
+#include "tests/support/FakePackWindow.h"
 
 namespace kolvane {
+
+void FakePackWindow::setFolderText(const std::string& text)
+{
+    folder = text;
+    ++folderWrites;
+}
+
+void FakePackWindow::showFileList()
+{
+    listShown = true;
+    events.push_back("shown");
+}
+
+void FakePackWindow::fileListRefreshed()
+{
+    ++refreshes;
+    lastListedFolder = folder;
+    events.push_back("refreshed");
+}
 
 void FakePackWindow::selectFileListEntry(std::size_t index)
 {

@@ -1,4 +1,4 @@
-#include "FakeShell.h"
+#include "tests/support/FakeShell.h"
 
 #include <algorithm>
 #include <cstring>
