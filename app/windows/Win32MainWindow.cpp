@@ -401,9 +401,32 @@ void Win32MainWindow::runCommand(Command command, const std::function<void()>& b
         destroy();
 }
 
+Win32MainWindow* Win32MainWindow::browsing_ = nullptr;
+
 void Win32MainWindow::FolSet_Click()
 {
-    runCommand(Command::Browse, [this] { FolderChoice(shell_).FolSet_Click(*this); });
+    runCommand(Command::Browse, [this] {
+        // The browser has no owner, so the window keeps taking input while it is
+        // open; its loop hands each message to this filter first.
+        browsing_ = this;
+        HHOOK filter = SetWindowsHookExW(WH_MSGFILTER, &Win32MainWindow::browserLoopFilter, nullptr,
+                                         GetCurrentThreadId());
+        FolderChoice(shell_).FolSet_Click(*this);
+        if (filter)
+            UnhookWindowsHookEx(filter);
+        browsing_ = nullptr;
+    });
+}
+
+LRESULT CALLBACK Win32MainWindow::browserLoopFilter(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == MSGF_DIALOGBOX && browsing_ && browsing_->window_) {
+        auto* message = reinterpret_cast<MSG*>(lParam);
+        const HWND window = browsing_->window_;
+        if ((message->hwnd == window || IsChild(window, message->hwnd)) && IsDialogMessageW(window, message))
+            return TRUE;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 void Win32MainWindow::re_select_Click()

@@ -64,6 +64,9 @@ private:
     using Command = CommandGuard::Command;
 
     static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // While the browser's own loop runs: the window's keys still go through its dialog handling.
+    static LRESULT CALLBACK browserLoopFilter(int code, WPARAM wParam, LPARAM lParam);
+    static Win32MainWindow* browsing_;
     INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
 
     void FolSet_Click();

@@ -142,6 +142,12 @@ void Harness::pump()
 
 void Harness::press(const std::vector<WORD>& keys)
 {
+    type(keys);
+    pump();
+}
+
+void Harness::type(const std::vector<WORD>& keys)
+{
     std::vector<INPUT> inputs;
     for (WORD key : keys) {
         INPUT input{};
@@ -157,7 +163,6 @@ void Harness::press(const std::vector<WORD>& keys)
         inputs.push_back(input);
     }
     SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    pump();
 }
 
 void Harness::focus(int id)

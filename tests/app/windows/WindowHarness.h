@@ -67,6 +67,8 @@ public:
     void pump();
     // Presses the keys together (modifiers first) and releases them, as input.
     void press(const std::vector<WORD>& keys);
+    // The same input, left for whatever loop runs next.
+    static void type(const std::vector<WORD>& keys);
     void focus(int id);
     void click(int id);
 

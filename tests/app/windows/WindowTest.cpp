@@ -426,7 +426,16 @@ TEST(WindowSession, EndOfTheSessionClosesAnIdleWindowOnlyWhenItEnds)
     EXPECT_EQ(harness.closed, 1);
 }
 
-TEST(WindowBrowser, OpensWithNoOwnerWhileTheWindowStaysEnabledAndClosingCancelsIt)
+// The browser's loop runs while the window keeps taking input: each way of
+// closing the window then cancels the browser.
+struct BrowserStopRow {
+    const char* name;
+    std::function<void(Harness& harness)> stop;
+};
+
+class WindowClosedWhileBrowsing : public ::testing::TestWithParam<BrowserStopRow> {};
+
+TEST_P(WindowClosedWhileBrowsing, BrowserWithoutOwnerIsCancelledAndNothingApplied)
 {
     WindowsShell shell;
     Harness harness(&shell);
@@ -442,8 +451,7 @@ TEST(WindowBrowser, OpensWithNoOwnerWhileTheWindowStaysEnabledAndClosingCancelsI
         browserOwner = GetWindow(browser, GW_OWNER);
         windowEnabled = IsWindowEnabled(window);
         texts = childTexts(browser);
-        // The close box of the main window, while the browser is open.
-        SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        GetParam().stop(harness);
     });
     SendMessageW(harness.item(IDC_FOLSET), BM_CLICK, 0, 0);
 
@@ -451,11 +459,27 @@ TEST(WindowBrowser, OpensWithNoOwnerWhileTheWindowStaysEnabledAndClosingCancelsI
     EXPECT_EQ(browserOwner, nullptr);
     EXPECT_TRUE(windowEnabled);
     EXPECT_NE(std::find(texts.begin(), texts.end(), L"パックするフォルダを選択"), texts.end());
-    // Cancelled: nothing applied, and the window closed after it.
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(harness.closed, 1);
     EXPECT_EQ(harness.window().folderText(), "");
 }
+
+// Keys go to the window, made active again, and are read by the browser's loop.
+void typeIntoWindow(Harness& harness, int focus, const std::vector<WORD>& keys)
+{
+    SetForegroundWindow(harness.handle());
+    SetFocus(harness.item(focus));
+    Harness::type(keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WindowClosedWhileBrowsing,
+    ::testing::Values(
+        BrowserStopRow{"CloseBox", [](Harness& h) { SendMessageW(h.handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        BrowserStopRow{"SessionEnd", [](Harness& h) { SendMessageW(h.handle(), WM_QUERYENDSESSION, 0, 0); }},
+        BrowserStopRow{"EscInExtension", [](Harness& h) { typeIntoWindow(h, IDC_VIEWPATTERN, {VK_ESCAPE}); }},
+        BrowserStopRow{"AltX", [](Harness& h) { typeIntoWindow(h, IDC_VIEWPATTERN, {VK_MENU, 'X'}); }}),
+    [](const ::testing::TestParamInfo<BrowserStopRow>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kolvane::test
