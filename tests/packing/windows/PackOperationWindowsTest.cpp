@@ -117,12 +117,15 @@ TEST(PackOperationWindowsReasons, OutputReplacedDuringThePackIsLeftAlone)
     w.state.intFolderSet = 1;
     w.onPump = [&](FakePackWindow&, int pump) {
         if (pump == 2) {
-            std::filesystem::remove(TempFolder::native(d.file("alldata.txt")));
+            // Moved away, not deleted: a deleted file's number may be given to the
+            // next new file (Wine's file index is the Unix inode).
+            std::filesystem::rename(TempFolder::native(d.file("alldata.txt")), TempFolder::native(d.file("moved")));
             d.write("alldata.txt", "theirs\r\n");
         }
     };
     EXPECT_EQ(PackOperation::run(w), PackOutcome::WriteFailed);
     EXPECT_EQ(d.read("alldata.txt"), "theirs\r\n");
+    EXPECT_EQ(d.read("moved"), "a\r\n") << "ours, taken away by the other program, is not ours to put back";
     ASSERT_EQ(w.messages.size(), 1u);
     EXPECT_EQ(w.messages[0], PackMessages::outputUnwritable(d.file("alldata.txt"),
                                                             FileResult::failure(FileError::Replaced).reason, "txt"));
