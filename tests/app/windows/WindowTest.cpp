@@ -11,6 +11,7 @@
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <ostream>
 
 namespace kolvane::test {
 namespace {
@@ -274,6 +275,11 @@ struct KeyRow {
     Outcome outcome;
 };
 
+void PrintTo(const KeyRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class WindowKeys : public ::testing::TestWithParam<KeyRow> {};
 
 TEST_P(WindowKeys, ChooseTheirButton)
@@ -368,6 +374,11 @@ struct StopRow {
     std::function<void(HWND window)> stop;
 };
 
+void PrintTo(const StopRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
 class WindowStopsMidPack : public ::testing::TestWithParam<StopRow> {};
 
 TEST_P(WindowStopsMidPack, PutsTheOutputBackAndCloses)
@@ -432,6 +443,11 @@ struct BrowserStopRow {
     const char* name;
     std::function<void(Harness& harness)> stop;
 };
+
+void PrintTo(const BrowserStopRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
 class WindowClosedWhileBrowsing : public ::testing::TestWithParam<BrowserStopRow> {};
 

@@ -16,6 +16,7 @@
 #undef SHGetPathFromIDList
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace kolvane {
@@ -78,6 +79,11 @@ struct NameRow {
     const char* test;
     const wchar_t* name;
 };
+
+void PrintTo(const NameRow& row, std::ostream* out)
+{
+    *out << row.test;
+}
 
 class WindowsShellNames : public ::testing::TestWithParam<NameRow> {};
 
