@@ -26,10 +26,10 @@ def read_xpm(path):
     width, height, ncolours, cpp = (int(v) for v in strings[0].split()[:4])
     colours = {}
     for line in strings[1:1 + ncolours]:
-        key, spec = line[:cpp], line[cpp:].split()
-        if "c" not in spec:
+        key, fields = line[:cpp], line[cpp:].split()
+        if "c" not in fields:
             raise ValueError(f"{path}: colour {key!r} has no 'c' value")
-        value = spec[spec.index("c") + 1]
+        value = fields[fields.index("c") + 1]
         if value.lower() == "none":
             colours[key] = None
         elif re.fullmatch(r"#[0-9A-Fa-f]{6}", value):
