@@ -7,6 +7,8 @@
 #include "platform/toolkit/FocusMarkStyle.h"
 #include "platform/toolkit/FontSubstitutes.h"
 #include "platform/toolkit/HighDpi.h"
+#include "tests/support/FakeShell.h"
+#include "tests/support/TempFolder.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -21,7 +23,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -39,8 +40,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-using kolvane::BrowseRequest;
-using kolvane::ItemList;
+using kolvane::FakeShell;
 using kolvane::MainWindow;
 
 namespace {
@@ -48,66 +48,6 @@ namespace {
 const QString kGothicStandIn = QStringLiteral("IPAGothic");
 const std::string kDone = "パック完了";
 const std::string kNoFolder = "正式なフォルダを選んで下さい";
-
-// Gives prepared answers: the browser "confirms" answer, or cancels when
-// confirm is false. duringBrowse runs while the browser would be open.
-class FakeShell : public kolvane::Shell {
-public:
-    std::string answer;
-    bool confirm = true;
-    int browses = 0;
-    std::function<void()> duringBrowse;
-
-    ~FakeShell() override
-    {
-        for (std::string* item : live_)
-            delete item;
-    }
-
-    ItemList SHSimpleIDListFromPath(const std::string& path) override { return make(path); }
-
-    ItemList SHBrowseForFolder(BrowseRequest& request) override
-    {
-        ++browses;
-        if (duringBrowse)
-            duringBrowse();
-        if (!confirm)
-            return nullptr;
-        const std::string name = fs::path(answer).filename().string();
-        if (request.pszDisplayName)
-            std::snprintf(request.pszDisplayName, kolvane::kMaxPath, "%s", name.c_str());
-        return make(answer);
-    }
-
-    bool SHGetPathFromIDList(ItemList item, char* pathBuffer) override
-    {
-        const auto* path = static_cast<const std::string*>(item);
-        if (!path || path->size() >= kolvane::kMaxPath) {
-            pathBuffer[0] = '\0';
-            return false;
-        }
-        std::memcpy(pathBuffer, path->c_str(), path->size() + 1);
-        return true;
-    }
-
-    void CoTaskMemFree(ItemList item) override
-    {
-        auto* path = static_cast<std::string*>(item);
-        std::erase(live_, path);
-        delete path;
-    }
-
-    void cancelOpenBrowser() override {}
-
-private:
-    ItemList make(const std::string& path)
-    {
-        live_.push_back(new std::string(path));
-        return live_.back();
-    }
-
-    std::vector<std::string*> live_;
-};
 
 void writeFile(const fs::path& path, const std::string& bytes)
 {
@@ -181,8 +121,7 @@ struct Harness {
     // Browses to folder through the fake shell, as the user would.
     void choose(const fs::path& folder)
     {
-        shell.answer = folder.string();
-        shell.confirm = true;
+        shell.answers.push_back(FakeShell::confirmItem(folder.string(), folder.filename().string()));
         click("FolSet");
     }
 };
@@ -198,26 +137,19 @@ void closeRows()
 
 // A temporary folder holding the given files.
 struct Folder {
-    QTemporaryDir dir;
+    kolvane::TempFolder temp;
     fs::path path;
 
     explicit Folder(std::initializer_list<std::pair<std::string, std::string>> files = {},
                     const std::string& subfolder = {})
     {
-        path = fs::path(dir.path().toStdString());
+        path = temp.root();
         if (!subfolder.empty()) {
             path /= subfolder;
             fs::create_directory(path);
         }
         for (const auto& [name, bytes] : files)
             writeFile(path / name, bytes);
-    }
-
-    // QTemporaryDir cannot remove names that are not valid in its encoding.
-    ~Folder()
-    {
-        std::error_code error;
-        fs::remove_all(fs::path(dir.path().toStdString()), error);
     }
 };
 
@@ -603,7 +535,7 @@ void MainWindowTest::startState()
     QCOMPARE(h.list()->selectionMode(), QAbstractItemView::SingleSelection);
     QVERIFY(h.list()->uniformItemSizes());
     QVERIFY(h.messages.empty());
-    QCOMPARE(h.shell.browses, 0);
+    QCOMPARE(h.shell.browses.size(), size_t(0));
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
@@ -702,7 +634,7 @@ void MainWindowTest::keyboard()
 
     // Access keys click after a short delay; the other keys act at once.
     if (outcome == QLatin1String("browse")) {
-        QTRY_COMPARE(h.shell.browses, 2);
+        QTRY_COMPARE(h.shell.browses.size(), size_t(2));
     } else if (outcome == QLatin1String("refresh")) {
         QTRY_COMPARE(h.listed().size(), 3);
     } else if (outcome == QLatin1String("pack")) {
@@ -714,7 +646,7 @@ void MainWindowTest::keyboard()
     }
     // Let a stray access-key click arrive, then check that nothing else ran.
     QTest::qWait(150);
-    QCOMPARE(h.shell.browses, outcome == QLatin1String("browse") ? 2 : 1);
+    QCOMPARE(h.shell.browses.size(), size_t(outcome == QLatin1String("browse") ? 2 : 1));
     QCOMPARE(h.messages.size(), size_t(outcome == QLatin1String("pack") ? 1 : 0));
     QCOMPARE(fs::exists(folder.path / "alldata.txt"), outcome == QLatin1String("pack"));
     QCOMPARE(h.window->isVisible(), outcome != QLatin1String("close"));
@@ -746,7 +678,7 @@ void MainWindowTest::browseThenPack()
     h.choose(folder.path);
     const std::string expectedText = folder.path.string() + "/";
     QCOMPARE(h.window->folderText(), expectedText);
-    const QString parent = QString::fromStdString(fs::path(folder.dir.path().toStdString()).string());
+    const QString parent = QString::fromStdString(folder.temp.path());
     QCOMPARE(h.control<QLineEdit>(QStringLiteral("PackFolder"))->text(),
              shown.isEmpty() ? parent + "/" : parent + "/" + shown + "/");
     QVERIFY(h.list()->isVisible());
@@ -858,7 +790,7 @@ void MainWindowTest::commandsDuringPackPauseIgnored()
     Harness h;
     QVERIFY(h.show());
     h.choose(folder.path);
-    QCOMPARE(h.shell.browses, 1);
+    QCOMPARE(h.shell.browses.size(), size_t(1));
 
     int pauses = 0;
     QTimer::singleShot(0, h.window.get(), [&] {
@@ -874,7 +806,7 @@ void MainWindowTest::commandsDuringPackPauseIgnored()
     QCOMPARE(pauses, 1);
     QCOMPARE(h.messages, std::vector<std::string>{kDone});
     QCOMPARE(readFile(folder.path / "alldata.txt"), std::string("1\r\n2\r\n3\r\n"));
-    QCOMPARE(h.shell.browses, 1);
+    QCOMPARE(h.shell.browses.size(), size_t(1));
     // A refresh in the pause would have listed d.txt.
     QCOMPARE(h.listed(), QStringList({"a.txt", "b.txt", "c.txt"}));
     QVERIFY(h.window->isVisible());
@@ -890,9 +822,9 @@ void MainWindowTest::commandsWhileBrowserOpenIgnored()
     h.choose(first.path);
 
     int nested = 0;
-    h.shell.duringBrowse = [&] {
+    h.shell.whileOpen = [&] {
         ++nested;
-        h.shell.duringBrowse = nullptr;
+        h.shell.whileOpen = nullptr;
         h.click("SetupGo");
         h.click("re_select");
         h.click("FolSet");
@@ -901,7 +833,7 @@ void MainWindowTest::commandsWhileBrowserOpenIgnored()
     h.choose(second.path);
 
     QCOMPARE(nested, 1);
-    QCOMPARE(h.shell.browses, 2);
+    QCOMPARE(h.shell.browses.size(), size_t(2));
     QVERIFY(h.messages.empty());
     QVERIFY(!fs::exists(first.path / "alldata.txt"));
     QVERIFY(!fs::exists(second.path / "alldata.txt"));
@@ -964,8 +896,8 @@ void MainWindowTest::closeWithBrowserOpen()
 
     QEventLoop browser;
     h.onCancelBrowser = [&] { browser.quit(); };
-    h.shell.answer = folder.path.string();
-    h.shell.duringBrowse = [&] {
+    h.shell.answers.push_back(FakeShell::confirmItem(folder.path.string(), folder.path.filename().string()));
+    h.shell.whileOpen = [&] {
         QTimer::singleShot(0, h.window.get(), [&] { h.closeBy(how); });
         QTimer::singleShot(5000, &browser, [&] { browser.exit(1); });
         QCOMPARE(browser.exec(), 0);

@@ -1,11 +1,11 @@
 #include "platform/shell/QtShell.h"
+#include "tests/support/TempFolder.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QScopeGuard>
@@ -163,7 +163,7 @@ private slots:
 private:
     void setHome(const QString& home);
 
-    QTemporaryDir temp_;
+    kolvane::TempFolder temp_;
     QString home_;
     QString desktop_;
     QtShell shell_;
@@ -173,13 +173,12 @@ void FolderBrowserTest::setHome(const QString& home)
 {
     qputenv("HOME", QFile::encodeName(home));
     // No user-dirs file: the desktop folder is $HOME/Desktop.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(temp_.filePath("config")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(QString::fromStdString(temp_.file("config"))));
 }
 
 void FolderBrowserTest::initTestCase()
 {
-    QVERIFY(temp_.isValid());
-    home_ = temp_.filePath("home");
+    home_ = QString::fromStdString(temp_.file("home"));
     desktop_ = home_ + "/Desktop";
     for (const char* folder : {"alpha/inner", "beta", ".hidden/inside"})
         QVERIFY(QDir().mkpath(desktop_ + "/" + folder));
@@ -215,7 +214,7 @@ void FolderBrowserTest::topOfTheNamespace()
 
 void FolderBrowserTest::homeIsTheTopWithoutADesktopFolder()
 {
-    const QString bare = temp_.filePath("bare");
+    const QString bare = QString::fromStdString(temp_.file("bare"));
     QVERIFY(QDir().mkpath(bare + "/docs"));
     setHome(bare);
     QStringList top;
@@ -350,7 +349,7 @@ void FolderBrowserTest::ownerIsBlockedWhileOpen()
 
 void FolderBrowserTest::rootFromAPath()
 {
-    QCOMPARE(shell_.SHSimpleIDListFromPath((temp_.filePath("missing")).toStdString()), nullptr);
+    QCOMPARE(shell_.SHSimpleIDListFromPath((QString::fromStdString(temp_.file("missing"))).toStdString()), nullptr);
     QCOMPARE(shell_.SHSimpleIDListFromPath((desktop_ + "/file.txt").toStdString()), nullptr);
     QCOMPARE(shell_.SHSimpleIDListFromPath(""), nullptr);
 
@@ -372,10 +371,9 @@ void FolderBrowserTest::rootFromAPath()
 void FolderBrowserTest::pathThatDoesNotFitIsNotGiven()
 {
     // Fifteen levels of 255-byte names still fit; a sixteenth does not.
-    QTemporaryDir deep;
-    QVERIFY(deep.isValid());
+    kolvane::TempFolder deep;
     const QString name(255, QLatin1Char('d'));
-    QString path = deep.path();
+    QString path = QString::fromStdString(deep.path());
     for (int level = 0; level < 15; ++level)
         path += "/" + name;
     QVERIFY(QDir().mkpath(path));
@@ -386,8 +384,8 @@ void FolderBrowserTest::pathThatDoesNotFitIsNotGiven()
     ::close(fd);
     // Bring the tree within reach of an ordinary removal afterwards.
     const auto shorten = qScopeGuard([&] {
-        std::filesystem::rename(QFile::encodeName(deep.path() + "/" + name + "/" + name).toStdString(),
-                                QFile::encodeName(deep.filePath("rest")).toStdString());
+        std::filesystem::rename(QFile::encodeName(QString::fromStdString(deep.path()) + "/" + name + "/" + name).toStdString(),
+                                deep.file("rest"));
     });
 
     ItemList root = shell_.SHSimpleIDListFromPath(QFile::encodeName(path).toStdString());
@@ -409,9 +407,8 @@ void FolderBrowserTest::pathThatDoesNotFitIsNotGiven()
 // escaped, and gives back its exact bytes.
 void FolderBrowserTest::namesThatAreNotUtf8()
 {
-    QTemporaryDir temp;
-    QVERIFY(temp.isValid());
-    const std::string base = QFile::encodeName(temp.path()).toStdString();
+    kolvane::TempFolder temp;
+    const std::string base = temp.path();
     const auto removeAll = qScopeGuard([&] {
         std::error_code error;
         std::filesystem::remove_all(base + "/\x83\x81\x83\x82", error);

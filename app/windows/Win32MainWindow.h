@@ -1,0 +1,123 @@
+#pragma once
+
+#include "app/CommandGuard.h"
+#include "packing/PackState.h"
+#include "packing/PackWindow.h"
+#include "platform/shell/Shell.h"
+
+#include <windows.h>
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace kolvane {
+
+// The program's only window on Windows: a modeless dialog that builds its
+// controls in code, lays them out in device pixels and forwards each button to
+// the toolkit-free commands, which reach it only through PackWindow.
+//
+// One command at a time (CommandGuard): while a browse or a pack lets events
+// run, further browse, refresh and pack clicks are ignored. Closing during a
+// pack stops it after the file in hand and its outputs are put back; closing
+// while the browser is open cancels the browser. The end of the session does
+// the same. The window is destroyed once the command in hand has returned.
+class Win32MainWindow : public PackWindow {
+public:
+    // Shows one message; the default is MessageBoxW owned by the window.
+    using MessageHook = std::function<void(const std::string& text)>;
+
+    // instance holds the icons. closed runs once the window has been destroyed;
+    // the default ends the message loop (PostQuitMessage(0)).
+    Win32MainWindow(Shell& shell, HINSTANCE instance, MessageHook showMessage = {},
+                    std::function<void()> closed = {});
+    ~Win32MainWindow() override;
+    Win32MainWindow(const Win32MainWindow&) = delete;
+    Win32MainWindow& operator=(const Win32MainWindow&) = delete;
+
+    // Creates the hidden owner, the window and its controls, laid out and
+    // centred but not yet shown. False when Windows refused.
+    bool create();
+    void show(int showCommand = SW_SHOWNORMAL);
+    // The window; nullptr before create() and after it was destroyed.
+    HWND handle() const { return window_; }
+
+    // One message, with the window's keyboard (Tab, Enter, Esc, access keys).
+    void dispatch(MSG& message);
+    // The message loop of the program: until WM_QUIT; gives its exit code.
+    int runMessageLoop();
+
+    std::string folderText() const override;
+    void setFolderText(const std::string& text) override;
+    std::string extensionText() const override;
+    PackState& packState() override;
+    void showFileList() override;
+    void fileListRefreshed() override;
+    void selectFileListEntry(std::size_t index) override;
+    void setBusyCursor(bool busy) override;
+    void processPendingEvents() override;
+    bool cancelRequested() const override;
+    void showMessage(const std::string& text) override;
+
+private:
+    using Command = CommandGuard::Command;
+
+    static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // While the browser's own loop runs: the window's keys still go through its dialog handling.
+    static LRESULT CALLBACK browserLoopFilter(int code, WPARAM wParam, LPARAM lParam);
+    static Win32MainWindow* browsing_;
+    INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
+
+    void FolSet_Click();
+    void re_select_Click();
+    void SetupGo_Click();
+    void SetupC_Click();
+
+    void Form_Load();
+    void PlaceControls();
+
+    void buildControls();
+    void addTooltip(HWND control, const wchar_t* text);
+    void centreOnScreen();
+    // Runs one command unless another is under way; destroys the window
+    // afterwards if it was asked to close meanwhile.
+    void runCommand(Command command, const std::function<void()>& body);
+    // A close by any way: now, or once the command in hand has stopped.
+    void requestClose();
+    void destroy();
+    HBRUSH colourStatic(HDC dc, HWND control);
+
+    Shell& shell_;
+    HINSTANCE instance_;
+    MessageHook showMessage_;
+    std::function<void()> closed_;
+
+    PackState state_;
+    // The folder text byte for byte; the field shows it as UTF-16.
+    std::string folderText_;
+
+    CommandGuard guard_;
+    bool busyCursor_ = false;
+
+    HWND owner_ = nullptr;
+    HWND window_ = nullptr;
+    HWND tooltip_ = nullptr;
+    HFONT gothic_ = nullptr;
+    HICON bigIcon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    HICON folderIcon_ = nullptr;
+    std::array<HBRUSH, 6> lineBrushes_{};
+
+    std::array<HWND, 3> L{};
+    std::array<HWND, 6> bLine{};
+    HWND FolSet = nullptr;
+    HWND PackFolder = nullptr;
+    HWND Viewpattern = nullptr;
+    HWND re_select = nullptr;
+    HWND Fileview = nullptr;
+    HWND SetupGo = nullptr;
+    HWND SetupC = nullptr;
+};
+
+} // namespace kolvane

@@ -1,0 +1,21 @@
+#include "app/windows/Win32MainWindow.h"
+#include "platform/shell/ShellFactory.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
+{
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES;
+    InitCommonControlsEx(&controls);
+
+    // Made on this thread, which it joins to the browser's COM apartment.
+    const std::unique_ptr<kolvane::Shell> shell = kolvane::makePlatformShell();
+    kolvane::Win32MainWindow window(*shell, instance);
+    if (!window.create())
+        return 1;
+    window.show(showCommand);
+    return window.runMessageLoop();
+}

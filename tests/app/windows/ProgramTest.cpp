@@ -1,0 +1,210 @@
+// The real kolvane.exe: its resources, and its window as another process sees it.
+#include "app/windows/Resources.h"
+#include "tests/app/windows/WindowHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kolvane::test {
+namespace {
+
+std::wstring programPath()
+{
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring path = self;
+    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"kolvane.exe";
+}
+
+TEST(WindowProgram, ResourcesIconFirstManifestAndVersion)
+{
+    const std::wstring path = programPath();
+    HMODULE program = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_TRUE(program) << utf8(path);
+
+    // The first icon group is the window icon, with its 32 x 32 and 16 x 16 images.
+    ULONG_PTR first = 0;
+    EnumResourceNamesW(
+        program, RT_GROUP_ICON,
+        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found) -> BOOL {
+            *reinterpret_cast<ULONG_PTR*>(found) = reinterpret_cast<ULONG_PTR>(name);
+            return FALSE;
+        },
+        reinterpret_cast<LONG_PTR>(&first));
+    EXPECT_EQ(first, static_cast<ULONG_PTR>(IDI_KOLVANE));
+    HRSRC group = FindResourceW(program, MAKEINTRESOURCEW(IDI_KOLVANE), RT_GROUP_ICON);
+    ASSERT_TRUE(group);
+    auto* directory = static_cast<BYTE*>(LockResource(LoadResource(program, group)));
+    for (const int size : {32, 16}) {
+        const int id = LookupIconIdFromDirectoryEx(directory, TRUE, size, size, LR_DEFAULTCOLOR);
+        ASSERT_NE(id, 0) << size;
+        HRSRC image = FindResourceW(program, MAKEINTRESOURCEW(id), RT_ICON);
+        ASSERT_TRUE(image);
+        const auto* header = static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(program, image)));
+        EXPECT_EQ(header->biWidth, size);
+        EXPECT_EQ(header->biHeight, 2 * size); // colour bits and the mask
+        EXPECT_EQ(header->biBitCount, 4);
+    }
+
+    HRSRC manifest = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_TRUE(manifest);
+    const std::string text(static_cast<const char*>(LockResource(LoadResource(program, manifest))),
+                           SizeofResource(program, manifest));
+    for (const char* setting : {"Microsoft.Windows.Common-Controls", "version=\"6.0.0.0\"", ">system</dpiAwareness>",
+                                "<longPathAware", ">true</longPathAware>"})
+        EXPECT_NE(text.find(setting), std::string::npos) << setting;
+    FreeLibrary(program);
+
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
+    ASSERT_GT(size, 0u);
+    std::string version(size, '\0');
+    ASSERT_TRUE(GetFileVersionInfoW(path.c_str(), 0, size, version.data()));
+    wchar_t* name = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(version.data(), L"\\StringFileInfo\\041104B0\\ProductName",
+                               reinterpret_cast<void**>(&name), &length));
+    EXPECT_STREQ(name, L"こるばーね");
+}
+
+// An XPM drawing as palette indexes of the standard 16 colours; nullopt is transparent.
+std::vector<std::vector<std::optional<int>>> readDrawing(const std::string& path)
+{
+    static const unsigned palette[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                         0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                         0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    std::ifstream in(path);
+    std::vector<std::string> strings;
+    for (std::string line; std::getline(in, line);) {
+        const auto open = line.find('"');
+        const auto close = line.rfind('"');
+        if (open != std::string::npos && close > open)
+            strings.push_back(line.substr(open + 1, close - open - 1));
+    }
+    if (strings.empty())
+        return {};
+    int width = 0, height = 0, colours = 0;
+    std::istringstream(strings[0]) >> width >> height >> colours;
+    std::map<char, std::optional<int>> key;
+    for (int i = 1; i <= colours; ++i) {
+        const std::string value = strings[i].substr(strings[i].rfind(' ') + 1);
+        if (value == "None") {
+            key[strings[i][0]] = std::nullopt;
+            continue;
+        }
+        const unsigned rgb = std::stoul(value.substr(1), nullptr, 16);
+        for (int p = 0; p < 16; ++p)
+            if (palette[p] == rgb)
+                key[strings[i][0]] = p;
+    }
+    std::vector<std::vector<std::optional<int>>> pixels;
+    for (int y = 0; y < height; ++y) {
+        std::vector<std::optional<int>> row;
+        for (int x = 0; x < width; ++x)
+            row.push_back(key.at(strings[static_cast<std::size_t>(1 + colours + y)][static_cast<std::size_t>(x)]));
+        pixels.push_back(row);
+    }
+    return pixels;
+}
+
+// Each image of the program's icons holds its drawing pixel for pixel: colour
+// bits and mask, rows bottom-up, two pixels a byte.
+TEST(WindowProgram, IconsHoldTheirDrawingsPixelForPixel)
+{
+    HMODULE program = LoadLibraryExW(programPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_TRUE(program);
+    const std::string pictures = KOLVANE_PICTURES_DIR;
+    const std::pair<int, const char*> drawings[] = {{IDI_KOLVANE, "kolvane"}, {IDI_FOLDER, "folder"}};
+    for (const auto& [group, name] : drawings) {
+        HRSRC directory = FindResourceW(program, MAKEINTRESOURCEW(group), RT_GROUP_ICON);
+        ASSERT_TRUE(directory) << name;
+        auto* entries = static_cast<BYTE*>(LockResource(LoadResource(program, directory)));
+        for (const auto& [size, suffix] : {std::pair{32, ""}, std::pair{16, "-16"}}) {
+            SCOPED_TRACE(std::string(name) + suffix);
+            const auto pixels = readDrawing(pictures + "/" + name + suffix + ".xpm");
+            ASSERT_EQ(pixels.size(), static_cast<std::size_t>(size));
+            const int id = LookupIconIdFromDirectoryEx(entries, TRUE, size, size, LR_DEFAULTCOLOR);
+            const auto* header = static_cast<const BITMAPINFOHEADER*>(
+                LockResource(LoadResource(program, FindResourceW(program, MAKEINTRESOURCEW(id), RT_ICON))));
+            ASSERT_EQ(header->biWidth, size);
+            const auto* colourBits = reinterpret_cast<const BYTE*>(header) + header->biSize + 16 * sizeof(RGBQUAD);
+            const int colourStride = (size * 4 + 31) / 32 * 4;
+            const BYTE* maskBits = colourBits + colourStride * size;
+            const int maskStride = (size + 31) / 32 * 4;
+            int wrong = 0;
+            for (int y = 0; y < size; ++y) {
+                const int row = size - 1 - y;
+                for (int x = 0; x < size; ++x) {
+                    const bool transparent = maskBits[row * maskStride + x / 8] & (0x80 >> (x % 8));
+                    const int index = (colourBits[row * colourStride + x / 2] >> (x % 2 ? 0 : 4)) & 0x0F;
+                    const std::optional<int>& expected = pixels[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+                    if (transparent != !expected || (expected && index != *expected))
+                        ++wrong;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+    FreeLibrary(program);
+}
+
+struct Found {
+    DWORD process;
+    HWND window;
+};
+
+TEST(WindowProgram, StartsItsWindowAndEndsWhenItCloses)
+{
+    std::wstring command = L"\"" + programPath() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+    // Until the window is shown with its last control; the program gets no
+    // further than its message loop, so this ends or the process has died.
+    Found found{process.dwProcessId, nullptr};
+    while (!found.window && WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
+        EnumWindows(
+            [](HWND window, LPARAM data) -> BOOL {
+                auto* found = reinterpret_cast<Found*>(data);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                if (owner == found->process && IsWindowVisible(window) && windowText(window) == L"こるばーね" &&
+                    GetDlgItem(window, IDC_BLINE0 + 5)) {
+                    found->window = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+    }
+    ASSERT_TRUE(found.window) << "no window";
+
+    RECT client{};
+    GetClientRect(found.window, &client);
+    EXPECT_EQ(client.right, 562);
+    EXPECT_EQ(client.bottom, 209);
+    const HWND owner = GetWindow(found.window, GW_OWNER);
+    EXPECT_TRUE(owner && !IsWindowVisible(owner));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(found.window, IDC_FILEVIEW)));
+
+    PostMessageW(found.window, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, INFINITE), WAIT_OBJECT_0);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    EXPECT_EQ(exitCode, 0u);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+} // namespace
+} // namespace kolvane::test

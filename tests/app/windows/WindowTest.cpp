@@ -1,0 +1,501 @@
+// The native window, checked from inside Windows: its frame, layout, fonts,
+// keyboard, a pack end to end and the ways it closes.
+#include "app/windows/Resources.h"
+#include "platform/shell/windows/WindowsShell.h"
+#include "tests/app/windows/WindowHarness.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdlib>
+#include <ostream>
+
+namespace kolvane::test {
+namespace {
+
+constexpr const wchar_t* kGothic = L"ＭＳ ゴシック";
+
+int screenDpi()
+{
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
+
+RECT clientRect(HWND parent, HWND child)
+{
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+LOGFONTW fontOf(HWND window)
+{
+    LOGFONTW font{};
+    const auto handle = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
+    GetObjectW(handle, sizeof font, &font);
+    return font;
+}
+
+// The process runs at the DPI the test was started for (the registry's setting).
+TEST(WindowDpi, ProcessSeesTheDpiItWasStartedFor)
+{
+    const char* expected = std::getenv("KOLVANE_EXPECT_DPI");
+    EXPECT_EQ(screenDpi(), expected ? std::atoi(expected) : 96);
+}
+
+TEST(WindowFrame, FixedDialogFrameOwnedByAHiddenWindowCentredWithIcons)
+{
+    Harness harness;
+    const HWND window = harness.handle();
+    ASSERT_TRUE(window);
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+    EXPECT_EQ(style & WS_CAPTION, static_cast<DWORD>(WS_CAPTION));
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
+    EXPECT_FALSE(exStyle & (WS_EX_APPWINDOW | WS_EX_TOOLWINDOW));
+    EXPECT_EQ(windowText(window), L"こるばーね");
+    EXPECT_TRUE(IsWindowVisible(window));
+
+    // No task-bar button: owned by a window that is never shown.
+    const HWND owner = GetWindow(window, GW_OWNER);
+    ASSERT_TRUE(owner);
+    EXPECT_FALSE(IsWindowVisible(owner));
+
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    RECT frame{};
+    GetWindowRect(window, &frame);
+    const RECT& work = monitor.rcWork;
+    EXPECT_NEAR(frame.left - work.left, work.right - frame.right, 1);
+    EXPECT_NEAR(frame.top - work.top, work.bottom - frame.bottom, 1);
+
+    for (const auto& [which, metric] : {std::pair{ICON_BIG, SM_CXICON}, std::pair{ICON_SMALL, SM_CXSMICON}}) {
+        const auto icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, which, 0));
+        ASSERT_TRUE(icon) << "icon " << which;
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        BITMAP mask{};
+        GetObjectW(info.hbmMask, sizeof mask, &mask);
+        EXPECT_EQ(mask.bmWidth, GetSystemMetrics(metric)) << "icon " << which;
+        DeleteObject(info.hbmMask);
+        if (info.hbmColor)
+            DeleteObject(info.hbmColor);
+    }
+}
+
+struct ControlRow {
+    int id;
+    const wchar_t* windowClass;
+    const wchar_t* text;
+    RECT rect; // left, top, right, bottom in client pixels
+    bool visible;
+    bool enabled;
+};
+
+TEST(WindowLayout, ClientAreaAndEveryControlInDevicePixels)
+{
+    Harness harness;
+    const HWND window = harness.handle();
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 562);
+    EXPECT_EQ(client.bottom, 209);
+
+    const ControlRow rows[] = {
+        {IDC_L2, L"Static",
+         L"パックしたいテキストファイルのフォルダと拡張子を入力して、「こるばーね」ボタンをクリックして下さい",
+         {5, 5, 401, 36}, true, true},
+        {IDC_L0, L"Static", L"フォルダ", {5, 55, 71, 71}, true, true},
+        {IDC_FOLSET, L"Button", L"", {80, 50, 106, 76}, true, true},
+        {IDC_PACKFOLDER, L"Edit", L"", {105, 50, 386, 76}, true, false},
+        {IDC_L1, L"Static", L"拡張子", {5, 90, 71, 106}, true, true},
+        {IDC_VIEWPATTERN, L"Edit", L"txt", {80, 85, 166, 111}, true, true},
+        {IDC_RE_SELECT, L"Button", L"更新＞ (&R)", {165, 85, 281, 111}, true, true},
+        {IDC_FILEVIEW, L"ListBox", L"", {410, 5, 556, 206}, false, true},
+        {IDC_SETUPGO, L"Button", L"こるばーね(&P)", {180, 170, 306, 201}, true, true},
+        {IDC_SETUPC, L"Button", L"終了(&X)", {305, 170, 401, 201}, true, true},
+        {IDC_BLINE0 + 0, L"Static", L"", {0, 81, 400, 82}, true, true},
+        {IDC_BLINE0 + 1, L"Static", L"", {0, 80, 400, 81}, true, true},
+        {IDC_BLINE0 + 2, L"Static", L"", {0, 46, 400, 47}, true, true},
+        {IDC_BLINE0 + 3, L"Static", L"", {0, 45, 400, 46}, true, true},
+        {IDC_BLINE0 + 4, L"Static", L"", {0, 115, 400, 116}, true, true},
+        {IDC_BLINE0 + 5, L"Static", L"", {0, 116, 400, 117}, true, true},
+    };
+    for (const ControlRow& row : rows) {
+        SCOPED_TRACE(row.id);
+        const HWND control = harness.item(row.id);
+        ASSERT_TRUE(control);
+        EXPECT_EQ(_wcsicmp(className(control).c_str(), row.windowClass), 0) << utf8(className(control));
+        EXPECT_EQ(windowText(control), row.text);
+        const RECT rect = clientRect(window, control);
+        EXPECT_EQ(rect.left, row.rect.left);
+        EXPECT_EQ(rect.top, row.rect.top);
+        EXPECT_EQ(rect.right, row.rect.right);
+        EXPECT_EQ(rect.bottom, row.rect.bottom);
+        EXPECT_EQ(IsWindowVisible(control) != FALSE, row.visible);
+        EXPECT_EQ(IsWindowEnabled(control) != FALSE, row.enabled);
+    }
+    // An exact pixel height, and one column of names.
+    EXPECT_TRUE(GetWindowLongPtrW(harness.item(IDC_FILEVIEW), GWL_STYLE) & LBS_NOINTEGRALHEIGHT);
+    EXPECT_TRUE(GetWindowLongPtrW(harness.item(IDC_FILEVIEW), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    EXPECT_TRUE(GetWindowLongPtrW(harness.item(IDC_VIEWPATTERN), GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+    EXPECT_TRUE(SendMessageW(harness.item(IDC_FOLSET), BM_GETIMAGE, IMAGE_ICON, 0));
+}
+
+TEST(WindowLayout, GothicNinePointOnEveryTextControlButTheRefreshButton)
+{
+    Harness harness;
+    const int dpi = screenDpi();
+    for (const int id : {IDC_L0, IDC_L1, IDC_L2, IDC_FOLSET, IDC_PACKFOLDER, IDC_VIEWPATTERN, IDC_FILEVIEW,
+                         IDC_SETUPGO, IDC_SETUPC}) {
+        SCOPED_TRACE(id);
+        const LOGFONTW font = fontOf(harness.item(id));
+        EXPECT_STREQ(font.lfFaceName, kGothic);
+        EXPECT_EQ(font.lfHeight, -MulDiv(9, dpi, 72));
+        EXPECT_EQ(font.lfWeight, FW_NORMAL);
+        EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
+        EXPECT_FALSE(font.lfItalic || font.lfUnderline || font.lfStrikeOut);
+    }
+    // The refresh button shows the window's own font, the default dialog font.
+    const HWND refresh = harness.item(IDC_RE_SELECT);
+    EXPECT_EQ(SendMessageW(refresh, WM_GETFONT, 0, 0), SendMessageW(harness.handle(), WM_GETFONT, 0, 0));
+    EXPECT_STREQ(fontOf(refresh).lfFaceName, L"MS Shell Dlg");
+}
+
+TEST(WindowLayout, InstructionBreaksIntoTwoLinesInsideItsRectangle)
+{
+    Harness harness;
+    const HWND label = harness.item(IDC_L2);
+    EXPECT_FALSE((GetWindowLongPtrW(label, GWL_STYLE) & SS_TYPEMASK) == SS_LEFTNOWORDWRAP);
+    HDC dc = GetDC(label);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const std::wstring text = windowText(label);
+    RECT box{0, 0, 396, 0};
+    DrawTextW(dc, text.c_str(), -1, &box, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+    SelectObject(dc, old);
+    ReleaseDC(label, dc);
+    EXPECT_EQ(box.bottom, 2 * metrics.tmHeight);
+}
+
+TEST(WindowLayout, SeparatorLinesInTheirColours)
+{
+    Harness harness;
+    RedrawWindow(harness.handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const COLORREF white = RGB(255, 255, 255);
+    const COLORREF grey = RGB(128, 128, 128);
+    const COLORREF expected[6] = {white, grey, white, GetSysColor(COLOR_INACTIVECAPTION), grey, white};
+    for (int i = 0; i < 6; ++i) {
+        const HWND line = harness.item(IDC_BLINE0 + i);
+        HDC dc = GetDC(line);
+        for (const int x : {0, 200, 399})
+            EXPECT_EQ(GetPixel(dc, x, 0), expected[i]) << "bLine(" << i << ") at x = " << x;
+        ReleaseDC(line, dc);
+    }
+}
+
+TEST(WindowLayout, TooltipsOfTheFourControls)
+{
+    Harness harness;
+    HWND tooltips = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) -> BOOL {
+            if (className(window) == TOOLTIPS_CLASSW)
+                *reinterpret_cast<HWND*>(found) = window;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&tooltips));
+    ASSERT_TRUE(tooltips);
+    const std::pair<int, const wchar_t*> expected[] = {
+        {IDC_FOLSET, L"登録するフォルダを参照する"},
+        {IDC_PACKFOLDER, L"登録するフォルダを書いてください"},
+        {IDC_SETUPGO, L"この設定で完了"},
+        {IDC_SETUPC, L"キャンセルして戻る"},
+    };
+    EXPECT_EQ(SendMessageW(tooltips, TTM_GETTOOLCOUNT, 0, 0), 4);
+    for (const auto& [id, text] : expected) {
+        wchar_t buffer[256] = {};
+        TOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.hwnd = harness.handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(harness.item(id));
+        tool.lpszText = buffer;
+        SendMessageW(tooltips, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+        EXPECT_STREQ(buffer, text) << id;
+    }
+}
+
+TEST(WindowKeyboard, StartStateAndTabOrderBeforeAndAfterTheFirstFolderChoice)
+{
+    TempFolder folder;
+    Harness harness;
+    EXPECT_EQ(GetFocus(), harness.item(IDC_FOLSET));
+    EXPECT_EQ(LOWORD(SendMessageW(harness.handle(), DM_GETDEFID, 0, 0)), IDC_SETUPGO);
+    EXPECT_GE(SendMessageW(harness.item(IDC_VIEWPATTERN), EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
+
+    const auto visit = [&harness](WORD modifier, std::size_t steps) {
+        std::vector<int> ids;
+        for (std::size_t i = 0; i < steps; ++i) {
+            if (modifier)
+                harness.press({modifier, VK_TAB});
+            else
+                harness.press({VK_TAB});
+            ids.push_back(GetDlgCtrlID(GetFocus()));
+        }
+        return ids;
+    };
+    EXPECT_EQ(visit(0, 5), (std::vector<int>{IDC_SETUPGO, IDC_SETUPC, IDC_VIEWPATTERN, IDC_RE_SELECT, IDC_FOLSET}));
+    EXPECT_EQ(visit(VK_SHIFT, 5),
+              (std::vector<int>{IDC_RE_SELECT, IDC_VIEWPATTERN, IDC_SETUPC, IDC_SETUPGO, IDC_FOLSET}));
+
+    harness.fake().answers = {FakeShell::confirmItem(folder.path(), "folder")};
+    harness.click(IDC_FOLSET);
+    ASSERT_TRUE(IsWindowVisible(harness.item(IDC_FILEVIEW)));
+    harness.focus(IDC_FOLSET);
+    EXPECT_EQ(visit(0, 6), (std::vector<int>{IDC_SETUPGO, IDC_SETUPC, IDC_FILEVIEW, IDC_VIEWPATTERN, IDC_RE_SELECT,
+                                             IDC_FOLSET}));
+}
+
+enum class Outcome { Browse, Refresh, Pack, Close };
+
+struct KeyRow {
+    const char* name;
+    int focus;
+    std::vector<WORD> keys;
+    Outcome outcome;
+};
+
+void PrintTo(const KeyRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class WindowKeys : public ::testing::TestWithParam<KeyRow> {};
+
+TEST_P(WindowKeys, ChooseTheirButton)
+{
+    const KeyRow& row = GetParam();
+    TempFolder folder;
+    folder.write("a.txt", "a\n");
+    Harness harness;
+    // A folder in the field but none accepted: a refresh lists it, a pack refuses.
+    harness.window().setFolderText(folder.path() + "\\");
+    harness.window().showFileList();
+    harness.focus(row.focus);
+    ASSERT_EQ(GetFocus(), harness.item(row.focus));
+    ASSERT_EQ(GetForegroundWindow(), harness.handle());
+    harness.press(row.keys);
+
+    const HWND list = harness.item(IDC_FILEVIEW);
+    const bool browsed = !harness.fake().browses.empty();
+    const bool refreshed = list && SendMessageW(list, LB_GETCOUNT, 0, 0) == 1 && !browsed;
+    const bool packed = harness.messages == std::vector<std::string>{"正式なフォルダを選んで下さい"};
+    EXPECT_EQ(browsed, row.outcome == Outcome::Browse);
+    EXPECT_EQ(packed, row.outcome == Outcome::Pack);
+    EXPECT_EQ(refreshed, row.outcome == Outcome::Refresh || row.outcome == Outcome::Pack);
+    EXPECT_EQ(harness.closed, row.outcome == Outcome::Close ? 1 : 0);
+    EXPECT_EQ(IsWindow(harness.handle()) == FALSE, row.outcome == Outcome::Close);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WindowKeys,
+    ::testing::Values(KeyRow{"EnterOnBrowseBrowses", IDC_FOLSET, {VK_RETURN}, Outcome::Browse},
+                      KeyRow{"SpaceOnBrowseBrowses", IDC_FOLSET, {VK_SPACE}, Outcome::Browse},
+                      KeyRow{"EnterInExtensionPacks", IDC_VIEWPATTERN, {VK_RETURN}, Outcome::Pack},
+                      KeyRow{"EnterOnListPacks", IDC_FILEVIEW, {VK_RETURN}, Outcome::Pack},
+                      KeyRow{"EnterOnRefreshRefreshes", IDC_RE_SELECT, {VK_RETURN}, Outcome::Refresh},
+                      KeyRow{"EnterOnExitCloses", IDC_SETUPC, {VK_RETURN}, Outcome::Close},
+                      KeyRow{"EscInExtensionCloses", IDC_VIEWPATTERN, {VK_ESCAPE}, Outcome::Close},
+                      KeyRow{"EscOnBrowseCloses", IDC_FOLSET, {VK_ESCAPE}, Outcome::Close},
+                      KeyRow{"AltPPacks", IDC_FOLSET, {VK_MENU, 'P'}, Outcome::Pack},
+                      KeyRow{"AltRRefreshes", IDC_VIEWPATTERN, {VK_MENU, 'R'}, Outcome::Refresh},
+                      KeyRow{"AltXCloses", IDC_FOLSET, {VK_MENU, 'X'}, Outcome::Close},
+                      KeyRow{"AltF4Closes", IDC_VIEWPATTERN, {VK_MENU, VK_F4}, Outcome::Close}),
+    [](const ::testing::TestParamInfo<KeyRow>& info) { return std::string(info.param.name); });
+
+TEST(WindowPack, EndToEndWithItsMessageBox)
+{
+    TempFolder folder;
+    folder.write("b.txt", "b\r\n");
+    folder.write("a.txt", "a\r\n");
+    folder.write("c.dat", "not listed\n");
+    Harness harness(nullptr, true);
+    harness.fake().answers = {FakeShell::confirmItem(folder.path(), "folder")};
+    harness.click(IDC_FOLSET);
+    EXPECT_EQ(windowText(harness.item(IDC_PACKFOLDER)), wide(folder.path() + "\\"));
+    const HWND list = harness.item(IDC_FILEVIEW);
+    ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
+
+    struct Box {
+        std::vector<std::wstring> texts;
+        std::wstring title;
+        HWND owner = nullptr;
+        int buttons = 0;
+    };
+    std::vector<Box> boxes;
+    DialogWatch watch(harness.handle(), [&boxes](HWND box) {
+        Box seen{childTexts(box), windowText(box), GetWindow(box, GW_OWNER), 0};
+        EnumChildWindows(
+            box,
+            [](HWND child, LPARAM count) -> BOOL {
+                if (_wcsicmp(className(child).c_str(), L"Button") == 0 && IsWindowVisible(child))
+                    ++*reinterpret_cast<int*>(count);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&seen.buttons));
+        boxes.push_back(seen);
+        SendMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    harness.click(IDC_SETUPGO);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(std::find(boxes[0].texts.begin(), boxes[0].texts.end(), L"パック完了"), boxes[0].texts.end());
+    EXPECT_EQ(boxes[0].title, L"こるばーね");
+    EXPECT_EQ(boxes[0].owner, harness.handle());
+    EXPECT_EQ(boxes[0].buttons, 1);
+    EXPECT_EQ(folder.read("alldata.txt"), "a\r\nb\r\n");
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+    EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+}
+
+// A close or the end of the session, arriving in the pack's first event pump.
+struct StopRow {
+    const char* name;
+    std::function<void(HWND window)> stop;
+};
+
+void PrintTo(const StopRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class WindowStopsMidPack : public ::testing::TestWithParam<StopRow> {};
+
+TEST_P(WindowStopsMidPack, PutsTheOutputBackAndCloses)
+{
+    TempFolder folder;
+    folder.write("alldata.txt", "kept\r\n");
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        folder.write(name, std::string(name) + "\n");
+    Harness harness;
+    harness.fake().answers = {FakeShell::confirmItem(folder.path(), "folder")};
+    harness.click(IDC_FOLSET);
+    ASSERT_EQ(SendMessageW(harness.item(IDC_FILEVIEW), LB_GETCOUNT, 0, 0), 4); // alldata.txt is listed too
+
+    Later later;
+    HCURSOR duringPack = nullptr;
+    bool stopped = false;
+    const HWND window = harness.handle();
+    later.post([&] {
+        // The pointer over any control is the hourglass, in the pump too.
+        const HWND button = harness.item(IDC_SETUPGO);
+        SendMessageW(button, WM_SETCURSOR, reinterpret_cast<WPARAM>(button), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        duringPack = GetCursor();
+        GetParam().stop(window);
+        stopped = true;
+    });
+    SendMessageW(harness.item(IDC_SETUPGO), BM_CLICK, 0, 0);
+
+    EXPECT_TRUE(stopped);
+    EXPECT_EQ(duringPack, LoadCursorW(nullptr, IDC_WAIT));
+    EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+    EXPECT_EQ(folder.read("alldata.txt"), "kept\r\n");
+    EXPECT_TRUE(harness.messages.empty());
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(harness.closed, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WindowStopsMidPack,
+    ::testing::Values(StopRow{"CloseBox", [](HWND w) { SendMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0); }},
+                      StopRow{"Escape", [](HWND w) { SendMessageW(w, WM_COMMAND, IDCANCEL, 0); }},
+                      StopRow{"SessionEnd",
+                              [](HWND w) {
+                                  EXPECT_TRUE(SendMessageW(w, WM_QUERYENDSESSION, 0, 0));
+                              }}),
+    [](const ::testing::TestParamInfo<StopRow>& info) { return std::string(info.param.name); });
+
+TEST(WindowSession, EndOfTheSessionClosesAnIdleWindowOnlyWhenItEnds)
+{
+    Harness harness;
+    const HWND window = harness.handle();
+    EXPECT_TRUE(SendMessageW(window, WM_QUERYENDSESSION, 0, 0));
+    SendMessageW(window, WM_ENDSESSION, FALSE, 0);
+    EXPECT_TRUE(IsWindow(window));
+    SendMessageW(window, WM_ENDSESSION, TRUE, 0);
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(harness.closed, 1);
+}
+
+// The browser's loop runs while the window keeps taking input: each way of
+// closing the window then cancels the browser.
+struct BrowserStopRow {
+    const char* name;
+    std::function<void(Harness& harness)> stop;
+};
+
+void PrintTo(const BrowserStopRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class WindowClosedWhileBrowsing : public ::testing::TestWithParam<BrowserStopRow> {};
+
+TEST_P(WindowClosedWhileBrowsing, BrowserWithoutOwnerIsCancelledAndNothingApplied)
+{
+    WindowsShell shell;
+    Harness harness(&shell);
+    const HWND window = harness.handle();
+    bool seen = false;
+    HWND browserOwner = reinterpret_cast<HWND>(1);
+    bool windowEnabled = false;
+    std::vector<std::wstring> texts;
+    DialogWatch watch(window, [&](HWND browser) {
+        if (seen)
+            return;
+        seen = true;
+        browserOwner = GetWindow(browser, GW_OWNER);
+        windowEnabled = IsWindowEnabled(window);
+        texts = childTexts(browser);
+        GetParam().stop(harness);
+    });
+    SendMessageW(harness.item(IDC_FOLSET), BM_CLICK, 0, 0);
+
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(browserOwner, nullptr);
+    EXPECT_TRUE(windowEnabled);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), L"パックするフォルダを選択"), texts.end());
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(harness.closed, 1);
+    EXPECT_EQ(harness.window().folderText(), "");
+}
+
+// Keys go to the window, made active again, and are read by the browser's loop.
+void typeIntoWindow(Harness& harness, int focus, const std::vector<WORD>& keys)
+{
+    SetForegroundWindow(harness.handle());
+    SetFocus(harness.item(focus));
+    Harness::type(keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WindowClosedWhileBrowsing,
+    ::testing::Values(
+        BrowserStopRow{"CloseBox", [](Harness& h) { SendMessageW(h.handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
+        BrowserStopRow{"SessionEnd", [](Harness& h) { SendMessageW(h.handle(), WM_QUERYENDSESSION, 0, 0); }},
+        BrowserStopRow{"EscInExtension", [](Harness& h) { typeIntoWindow(h, IDC_VIEWPATTERN, {VK_ESCAPE}); }},
+        BrowserStopRow{"AltX", [](Harness& h) { typeIntoWindow(h, IDC_VIEWPATTERN, {VK_MENU, 'X'}); }}),
+    [](const ::testing::TestParamInfo<BrowserStopRow>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace kolvane::test
