@@ -93,8 +93,10 @@ HANDLE inheritable(const std::wstring& path, DWORD access, DWORD disposition)
 }
 
 // Runs the built kolvane-pack.exe (next to this test program) with arguments, in
-// workingFolder when given, its output streams redirected to files.
-RunResult runPack(const std::vector<std::string>& arguments, const std::string& workingFolder = {})
+// workingFolder when given, its output streams redirected to files; with
+// outputPipeClosed, standard output is a pipe whose reader has gone.
+RunResult runPack(const std::vector<std::string>& arguments, const std::string& workingFolder = {},
+                  bool outputPipeClosed = false)
 {
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -110,6 +112,14 @@ RunResult runPack(const std::vector<std::string>& arguments, const std::string& 
     HANDLE in = inheritable(L"NUL", GENERIC_READ, OPEN_EXISTING);
     HANDLE out = inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS);
     HANDLE err = inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS);
+    if (outputPipeClosed) {
+        HANDLE reader = nullptr;
+        SECURITY_ATTRIBUTES inherit {sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        CloseHandle(out);
+        if (!CreatePipe(&reader, &out, &inherit, 0))
+            ADD_FAILURE() << "cannot make a pipe: " << GetLastError();
+        CloseHandle(reader);
+    }
     STARTUPINFOW startup {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -132,7 +142,7 @@ RunResult runPack(const std::vector<std::string>& arguments, const std::string& 
     GetExitCodeProcess(process.hProcess, &result.exitStatus);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    result.out = streams.read("out");
+    result.out = outputPipeClosed ? std::string() : streams.read("out");
     result.err = streams.read("err");
     return result;
 }
@@ -483,6 +493,51 @@ TEST(CliWindowsNames, MessagesEscapeControlsAndKeepTheSeparator)
     EXPECT_EQ(runPack({"--list", folder}).out, c1 + ".txt\n");
     EXPECT_EQ(runPack({"--list", "-z", folder}).out, c1 + ".txt" + std::string(1, '\0'));
 }
+
+struct LostReportCase {
+    const char* name;
+    bool list;
+    DWORD exitStatus;
+    std::string err;
+};
+
+void PrintTo(const LostReportCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class CliWindowsReport : public testing::TestWithParam<LostReportCase> {};
+
+// Standard output a pipe nobody reads any more: a pack changed the output, so
+// its status stays 0 and the lost report is told on standard error; a list
+// ends as one stopped by its reader going away, quietly, as with SIGPIPE.
+TEST_P(CliWindowsReport, AReportThatCannotBePrintedKeepsTheStatusOfWhatHappened)
+{
+    const LostReportCase& c = GetParam();
+    TempFolder temp;
+    temp.write("a.txt", "a");
+    std::vector<std::string> arguments{temp.path()};
+    if (c.list)
+        arguments.insert(arguments.begin(), "--list");
+
+    const RunResult run = runPack(arguments, {}, true);
+
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
+    EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+    if (c.err.empty()) {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_EQ(run.err.find("Windows error"), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(temp.exists("alldata.txt"), !c.list);
+    EXPECT_FALSE(temp.exists(kJournal));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ClosedPipe, CliWindowsReport,
+    testing::Values(LostReportCase{"pack", false, 0, "kolvane-pack: 報告を書き出せません（パックは完了しています）: "},
+                    LostReportCase{"list", true, 141, ""}),
+    [](const testing::TestParamInfo<LostReportCase>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kolvane
