@@ -106,6 +106,9 @@ int list(const CliRequest& request, const std::string& folderText, std::FILE* ou
     // Scripts take the names as they are, ended by NUL; a terminal sees them escaped.
     const bool terminal = !request.nulEnded && outIsTerminal;
     for (const std::string& name : window.packState().fileList.names()) {
+        // A list cut short is no list: the status says what stopped it.
+        if (CancelSignal::received() != 0)
+            return 128 + CancelSignal::received();
         if (request.nulEnded) {
             std::fwrite(name.data(), 1, name.size() + 1, out);
         } else {
@@ -113,8 +116,6 @@ int list(const CliRequest& request, const std::string& folderText, std::FILE* ou
             std::fwrite(shown.data(), 1, shown.size(), out);
             std::fputc('\n', out);
         }
-        if (CancelSignal::received() != 0)
-            break;
     }
     return CliPacker::kDone;
 }

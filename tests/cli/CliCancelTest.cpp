@@ -42,5 +42,29 @@ TEST(CliCancel, SigintStopsThePackWithNothingChangedAndExits130)
     std::fclose(err);
 }
 
+// A list stopped part way is no list: nothing more is printed and the status
+// says which signal stopped it, not that the files were listed.
+TEST(CliCancel, SigintStopsAListBeforeItsNextNameAndExits130)
+{
+    TempFolder temp;
+    writeFile(temp.root() / "a.txt", "a\r\n");
+    ASSERT_TRUE(CancelSignal::install());
+    ASSERT_EQ(std::raise(SIGINT), 0);
+
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(err, nullptr);
+    CliRequest request;
+    request.mode = CliRequest::Mode::List;
+    request.folder = temp.root().string();
+    request.extension = "txt";
+
+    EXPECT_EQ(CliPacker::run(request, out, err), 128 + SIGINT);
+    EXPECT_EQ(std::ftell(out), 0L);
+    std::fclose(out);
+    std::fclose(err);
+}
+
 } // namespace
 } // namespace kolvane::test
