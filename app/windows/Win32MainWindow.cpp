@@ -478,7 +478,34 @@ std::string Win32MainWindow::folderText() const
 void Win32MainWindow::setFolderText(const std::string& text)
 {
     folderText_ = text;
-    SetWindowTextW(PackFolder, wide(text).c_str());
+    SetWindowTextW(PackFolder, wide(displayName(text)).c_str());
+}
+
+std::string Win32MainWindow::displayName(const std::string& name) const
+{
+    constexpr char digits[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(name[i]);
+        const unsigned char next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
+        if (byte < 0x20 || byte == 0x7F) {
+            // U+2400 + the code, or U+2421 for DEL: E2 90 80..A1 in UTF-8.
+            shown.push_back('\xE2');
+            shown.push_back('\x90');
+            shown.push_back(static_cast<char>(0x80 + (byte == 0x7F ? 0x21 : byte)));
+        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            for (const unsigned char b : {byte, next}) {
+                shown += "\\x";
+                shown.push_back(digits[b >> 4]);
+                shown.push_back(digits[b & 0xF]);
+            }
+            ++i;
+        } else {
+            shown.push_back(name[i]);
+        }
+    }
+    return shown;
 }
 
 std::string Win32MainWindow::extensionText() const
@@ -509,7 +536,7 @@ void Win32MainWindow::fileListRefreshed()
         bytes += (name.size() + 1) * sizeof(wchar_t);
     SendMessageW(Fileview, LB_INITSTORAGE, list.count(), bytes);
     for (const std::string& name : list.names())
-        SendMessageW(Fileview, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(name).c_str()));
+        SendMessageW(Fileview, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(wide(displayName(name)).c_str()));
     SendMessageW(Fileview, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(Fileview, nullptr, TRUE);
 }

@@ -368,6 +368,37 @@ TEST(WindowPack, EndToEndWithItsMessageBox)
     EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
 }
 
+// No control character in a name reaches the screen as it is: the list, the
+// folder field and the messages all show names through displayName.
+TEST(WindowNames, ControlCharactersShowAsVisibleSymbols)
+{
+    Harness harness;
+    const struct {
+        std::string name;
+        std::string shown;
+    } rows[] = {
+        {"a.txt", "a.txt"},
+        {"\xe8\xa1\xa8.txt", "\xe8\xa1\xa8.txt"},            // 表 as it is
+        {"a\x01" "b", "a\xe2\x90\x81" "b"},                   // SOH as ␁
+        {"line\nbreak", "line\xe2\x90\x8a" "break"},          // LF as ␊
+        {"del\x7f", "del\xe2\x90\xa1"},                       // DEL as ␡
+        {"nel\xc2\x85.txt", "nel\\xc2\\x85.txt"},             // a C1 control as its bytes
+        {"\xc2\xa0space", "\xc2\xa0space"},                   // no control: as it is
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(harness.window().displayName(row.name), row.shown) << row.name;
+
+    TempFolder folder;
+    folder.write("nel\xc2\x85.txt", "x");
+    harness.fake().answers = {FakeShell::confirmItem(folder.path(), "folder")};
+    harness.click(IDC_FOLSET);
+    const HWND list = harness.item(IDC_FILEVIEW);
+    ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 1);
+    wchar_t entry[64] = {};
+    SendMessageW(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(entry));
+    EXPECT_EQ(std::wstring(entry), L"nel\\xc2\\x85.txt");
+}
+
 // A close or the end of the session, arriving in the pack's first event pump.
 struct StopRow {
     const char* name;
