@@ -156,4 +156,10 @@ FileResult OutputFile::restore()
     return FileResult::success();
 }
 
+FileResult OutputFile::append(const FolderHandle& folder, const std::string& name, std::string_view data,
+                              const FileState& expected, FileState& after)
+{
+    return append(folder.path() + name, data, expected, after);
+}
+
 } // namespace kolvane
