@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace kolvane {
 
@@ -42,19 +43,24 @@ struct SortKey {
     std::size_t index = 0;
 };
 
-std::uint64_t foldedBytes(const std::string& name, std::size_t from)
+SortKey keyOf(const std::string& name, std::size_t index)
 {
-    std::uint64_t value = 0;
-    for (std::size_t k = from; k < from + 8; ++k)
-        value = value << 8 | (k < name.size() ? asciiLower(name[k]) : 0u);
-    return value;
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, name.data(), std::min(name.size(), sizeof bytes));
+    SortKey key;
+    for (std::size_t k = 0; k < 8; ++k) {
+        key.high = key.high << 8 | asciiLower(static_cast<char>(bytes[k]));
+        key.low = key.low << 8 | asciiLower(static_cast<char>(bytes[k + 8]));
+    }
+    key.index = index;
+    return key;
 }
 
 void sortByName(std::vector<std::string>& names)
 {
     std::vector<SortKey> keys(names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
-        keys[i] = {foldedBytes(names[i], 0), foldedBytes(names[i], 8), i};
+        keys[i] = keyOf(names[i], i);
     std::sort(keys.begin(), keys.end(), [&names](const SortKey& a, const SortKey& b) {
         if (a.high != b.high)
             return a.high < b.high;

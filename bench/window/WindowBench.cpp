@@ -14,6 +14,7 @@
 #include <QListView>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -119,14 +120,28 @@ int main(int argc, char* argv[])
 
         std::vector<double> windowTimes, cliTimes;
         std::string windowOutput;
+        // How long the window goes without answering: a timer due every
+        // millisecond notes the longest wait between two of its turns.
+        qint64 longestGapNs = 0;
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (sinceTick.isValid())
+                longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
+            sinceTick.start();
+        });
         for (int run = 0; run < kRuns; ++run) {
             fs::remove(output);
             messages.clear();
             QElapsedTimer clock;
+            ticker.start();
+            sinceTick.invalidate();
             clock.start();
             pack->click();
             QApplication::processEvents();
             windowTimes.push_back(clock.nsecsElapsed() / 1e9);
+            ticker.stop();
             if (messages.size() != 1 || messages.front() != "パック完了") {
                 std::fprintf(stderr, "the window's pack did not finish: %s\n",
                              messages.empty() ? "(no message)" : messages.front().c_str());
@@ -182,6 +197,7 @@ int main(int argc, char* argv[])
             std::printf("pack of %d files from the window: %.3f s\n", files, windowPack);
             std::printf("pack of %d files by kolvane-pack:  %.3f s\n", files, cliPack);
             std::printf("window / kolvane-pack:             %.2f (target <= 1.15)\n", windowPack / cliPack);
+            std::printf("longest wait for events in a pack: %.1f ms (target <= 20)\n", longestGapNs / 1e6);
             std::printf("refresh listing %d files:        %.3f s (target <= 0.3 at 300,000)\n", listed, refreshTime);
         }
     } else {
