@@ -5,6 +5,7 @@
 //   kolvane_window_bench [FILES [LISTED]]   (defaults 20000 and 30000)
 
 #include "app/MainWindow.h"
+#include "packing/MatchingFileList.h"
 #include "platform/toolkit/FontSubstitutes.h"
 #include "platform/toolkit/HighDpi.h"
 
@@ -185,6 +186,15 @@ int main(int argc, char* argv[])
             QApplication::processEvents();
             refreshTimes.push_back(clock.nsecsElapsed() / 1e9);
         }
+        // The listing alone, without the window: what the rest of the refresh adds to it.
+        std::vector<double> listingTimes;
+        for (int run = 0; run < kRuns; ++run) {
+            kolvane::MatchingFileList alone;
+            QElapsedTimer clock;
+            clock.start();
+            alone.refresh(listFolder.string() + "/", "txt");
+            listingTimes.push_back(clock.nsecsElapsed() / 1e9);
+        }
         if (list->model()->rowCount() != listed) {
             std::fprintf(stderr, "the list shows %d entries, not %d\n", list->model()->rowCount(), listed);
             status = 1;
@@ -193,12 +203,14 @@ int main(int argc, char* argv[])
         if (status == 0) {
             const double windowPack = median(windowTimes), cliPack = median(cliTimes);
             const double refreshTime = median(refreshTimes);
+            const double listingTime = median(listingTimes);
             std::printf("folder: %s (median of %d runs)\n", root.c_str(), kRuns);
             std::printf("pack of %d files from the window: %.3f s\n", files, windowPack);
             std::printf("pack of %d files by kolvane-pack:  %.3f s\n", files, cliPack);
             std::printf("window / kolvane-pack:             %.2f (target <= 1.15)\n", windowPack / cliPack);
             std::printf("longest wait for events in a pack: %.1f ms (target <= 20)\n", longestGapNs / 1e6);
             std::printf("refresh listing %d files:        %.3f s (target <= 0.3 at 300,000)\n", listed, refreshTime);
+            std::printf("  of which the listing alone:      %.3f s\n", listingTime);
         }
     } else {
         status = 1;
