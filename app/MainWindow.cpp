@@ -376,6 +376,10 @@ void MainWindow::fileListRefreshed()
 {
     pendingHighlight_.reset();
     model_->reload();
+    // Laid out now, as part of the refresh, rather than at the first highlight
+    // of a pack, where it would hold the window up between two files.
+    if (Fileview->isVisible())
+        Fileview->doItemsLayout();
 }
 
 void MainWindow::selectFileListEntry(std::size_t index)

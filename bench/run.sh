@@ -8,6 +8,7 @@
 #   SETS="crlf acr" bench/run.sh          only some sets: crlf mixed small acr big1 big2
 #   SHRINK=16 RUNS=1 bench/run.sh         every size and count divided by 16: a quick check
 #   WINDOW=1 bench/run.sh                 also the window bench (a Qt build)
+#   LIST=0 bench/run.sh                   without the listing of 300,000 files
 #
 # Each round runs the three programs once, in an order that turns round by round;
 # a time is the median over the rounds, a ratio the median of the rounds' ratios.
@@ -176,6 +177,25 @@ for set in $sets; do
     echo "unknown set $set (sets: crlf mixed small acr big1 big2)" >&2; exit 2 ;;
   esac
 done
+
+# The listing alone: kolvane-pack --list against ls -f | wc -l (no sort, no stat)
+# on a folder of empty files, alternating, median of the rounds' ratios.
+if [ "${LIST:-1}" = 1 ]; then
+  count=$((300000 / shrink))
+  mkdir "$data/list"
+  python3 -c 'import os, sys
+for i in range(int(sys.argv[2])): open(os.path.join(sys.argv[1], "file%06d.txt" % i), "wb").close()' "$data/list" "$count"
+  xls=(); list_times=(); ls_times=()
+  "$pack" --list "$data/list" txt >/dev/null; ls -f "$data/list" | wc -l >/dev/null
+  for ((i = 0; i < runs; i++)); do
+    start=$(now_us); "$pack" --list "$data/list" txt >/dev/null; t_list=$(( $(now_us) - start ))
+    start=$(now_us); ls -f "$data/list" | wc -l >/dev/null; t_ls=$(( $(now_us) - start ))
+    list_times+=("$t_list"); ls_times+=("$t_ls"); xls+=("$(ratio "$t_list" "$t_ls")")
+  done
+  printf '%-36s %8s %8s %8s %6sx   (ls -f | wc -l in the cat column; target <= 1.4x)\n' "--list of $count files" \
+    "$(seconds "$(median "${list_times[@]}")")" "$(seconds "$(median "${ls_times[@]}")")" "" "$(median "${xls[@]}")"
+  rm -rf "$data/list"
+fi
 
 echo "($build_type build, $(nproc) CPUs, $(free -g | awk '/^Mem:/ {print $2}') GiB RAM, data in $(dirname "$data"), median of $runs)"
 

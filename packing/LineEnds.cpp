@@ -234,9 +234,19 @@ constexpr Kernel kScalar{countLoneCrs<ScalarMasks>, insertLfs<ScalarMasks>};
 constexpr Kernel kSse2{countLoneCrs<Sse2Masks>, insertLfs<Sse2Masks>};
 
 // The generic loops compiled inside AVX2 functions, so that the AVX2 masks inline.
+// Sixty-four bytes a turn, counted only when they hold a lone CR: most text holds
+// none, and then the scan is two compares and a test per turn.
 [[gnu::target("avx2,popcnt"), gnu::flatten]] std::size_t countAvx2(const char* chunk, std::size_t n)
 {
-    return countLoneCrs<Avx2Masks>(chunk, n);
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + 2 * Avx2Masks::kWidth <= n; i += 2 * Avx2Masks::kWidth) {
+        const std::uint32_t low = Avx2Masks::loneMask(chunk + i);
+        const std::uint32_t high = Avx2Masks::loneMask(chunk + i + Avx2Masks::kWidth);
+        if ((low | high) != 0)
+            count += Avx2Masks::bitsOf(low) + Avx2Masks::bitsOf(high);
+    }
+    return count + countLoneCrs<Avx2Masks>(chunk + i, n - i);
 }
 [[gnu::target("avx2,popcnt"), gnu::flatten]] std::size_t insertAvx2(char* chunk, std::size_t n, std::size_t size,
                                                              std::size_t loneCrs, std::size_t base)

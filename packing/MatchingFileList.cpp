@@ -5,6 +5,8 @@
 #include "platform/files/FolderListing.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace kolvane {
 
@@ -31,6 +33,48 @@ bool comesBefore(const std::string& a, const std::string& b)
     return a < b;
 }
 
+// The first sixteen bytes of a name, ASCII case folded, as two numbers that
+// compare as those bytes do (a shorter name padded with zeros, which no name
+// holds): most names of a folder are told apart by these alone, so the sort
+// folds each name once instead of on every comparison.
+struct SortKey {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    std::size_t index = 0;
+};
+
+SortKey keyOf(const std::string& name, std::size_t index)
+{
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, name.data(), std::min(name.size(), sizeof bytes));
+    SortKey key;
+    for (std::size_t k = 0; k < 8; ++k) {
+        key.high = key.high << 8 | asciiLower(static_cast<char>(bytes[k]));
+        key.low = key.low << 8 | asciiLower(static_cast<char>(bytes[k + 8]));
+    }
+    key.index = index;
+    return key;
+}
+
+void sortByName(std::vector<std::string>& names)
+{
+    std::vector<SortKey> keys(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        keys[i] = keyOf(names[i], i);
+    std::sort(keys.begin(), keys.end(), [&names](const SortKey& a, const SortKey& b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        return comesBefore(names[a.index], names[b.index]);
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(names.size());
+    for (const SortKey& key : keys)
+        sorted.push_back(std::move(names[key.index]));
+    names = std::move(sorted);
+}
+
 } // namespace
 
 ListRefresh MatchingFileList::refresh(const std::string& folderText, const std::string& extensionText)
@@ -40,18 +84,18 @@ ListRefresh MatchingFileList::refresh(const std::string& folderText, const std::
     if (folderText.empty())
         return {};
     FolderListing::Extras extras;
-    extras.aside = [](const std::string& name) { return PackJournal::isJournalName(name); };
+    extras.aside = [](std::string_view name) { return PackJournal::isJournalName(name); };
     const WildcardPattern pattern("*." + extensionText);
     std::vector<std::string> found;
     const FileResult listed = FolderListing::regularFiles(
         folderText,
-        [&pattern](const std::string& name) {
+        [&pattern](std::string_view name) {
             return pattern.matches(name);
         },
         found, &extras);
     if (!listed.ok)
         return {false, listed, {}};
-    std::sort(found.begin(), found.end(), comesBefore);
+    sortByName(found);
     names_ = std::move(found);
     links_ = std::move(extras.links);
     std::sort(links_.begin(), links_.end());

@@ -5,8 +5,9 @@
 #include "packing/LineEnds.h"
 #include "packing/PackMessages.h"
 #include "packing/RefreshCommand.h"
-#include "platform/files/InputFile.h"
 #include "packing/PackOutput.h"
+#include "platform/files/FolderHandle.h"
+#include "platform/files/InputFile.h"
 
 #include <memory>
 #include <optional>
@@ -58,6 +59,21 @@ Result checkBeforePacking(PackWindow& window, const ListRefresh& listed)
     return {};
 }
 
+InputFile::Reach reachOf(bool link)
+{
+    return link ? InputFile::Reach::SameOwnerLink : InputFile::Reach::Direct;
+}
+
+// The line rule on each run as it is read, in place: the reader has made room for
+// the run to double.
+InputFile::ChunkHook lineEndsHook(LineEnds& lineEnds)
+{
+    return [&lineEnds](TextBuffer& text, std::size_t chunkStart) {
+        text.setSize(chunkStart + lineEnds.normaliseChunk(text.data() + chunkStart, text.size() - chunkStart));
+        return true;
+    };
+}
+
 // Appends every listed file; on any failure puts every output back as it was.
 class PackRun {
 public:
@@ -72,8 +88,13 @@ private:
     PackOutput* outputFor(const std::string& extension, std::optional<Result>& refusal);
     Result writeFailure(const PackOutput& output, const FileResult& written, const std::string& extension) const;
 
+    // The folder of the folder text the inputs are read from, opened again only
+    // when that text changes.
+    const FolderHandle& inputFolder(const std::string& folderText);
+
     PackWindow& window_;
-    std::string& buffer_;
+    TextBuffer& buffer_;
+    FolderHandle inputs_;
     std::vector<std::unique_ptr<PackOutput>> outputs_; // in the order they were first locked
 };
 
@@ -133,6 +154,15 @@ PackOutput* PackRun::outputFor(const std::string& extension, std::optional<Resul
     return outputs_.back().get();
 }
 
+const FolderHandle& PackRun::inputFolder(const std::string& folderText)
+{
+    // A folder that cannot be held open is still read by its path, so that each
+    // file reports its own failure as before.
+    if (!inputs_.isOpen() || inputs_.path() != folderText)
+        inputs_.open(folderText);
+    return inputs_;
+}
+
 Result PackRun::packAll()
 {
     // The count is taken once; the names with it, so that a list refreshed while
@@ -151,12 +181,11 @@ Result PackRun::packAll()
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& name = names[i];
         LineEnds lineEnds;
-        FileResult read = InputFile::readWhole(
-            window_.folderText() + name, buffer_,
-            [&lineEnds](std::string& text, std::size_t chunkStart) { return lineEnds.normaliseChunk(text, chunkStart); },
-            stop, links[i] ? InputFile::Reach::SameOwnerLink : InputFile::Reach::Direct);
-        if (read.ok && !lineEnds.finish(buffer_))
-            read = FileResult::failure(FileError::OutOfMemory); // an errno would be another code on Windows
+        FileResult read = InputFile::readWhole(inputFolder(window_.folderText()), name, buffer_,
+                                               lineEndsHook(lineEnds), stop, reachOf(links[i]));
+        // The reader leaves room for the two bytes the end may add.
+        if (read.ok)
+            buffer_.setSize(lineEnds.finish(buffer_.data(), buffer_.size()));
         if (!read.ok && read.error == FileError::Stopped)
             return fail({PackOutcome::Cancelled, {}});
         if (!read.ok)
@@ -174,7 +203,7 @@ Result PackRun::packAll()
         PackOutput* output = outputFor(extension, refusal);
         if (output == nullptr)
             return fail(*refusal);
-        const FileResult written = output->append(buffer_);
+        const FileResult written = output->append(buffer_.view());
         if (!written.ok)
             return fail(writeFailure(*output, written, extension));
         buffer_.clear();
@@ -201,7 +230,7 @@ PackOutcome PackOperation::run(PackWindow& window)
         result = PackRun(window).packAll();
     }
     // Empty, and the largest input's memory given back rather than held by the window.
-    std::string().swap(state.strPackBuffer);
+    state.strPackBuffer.release();
     if (result.outcome != PackOutcome::Cancelled)
         window.showMessage(result.message);
     return result.outcome;

@@ -6,7 +6,8 @@
 namespace kolvane {
 
 PackOutput::PackOutput(const std::string& folderText, const std::string& extension)
-    : folderText_(folderText), extension_(extension), path_(FolderText::outputPath(folderText, extension))
+    : folderText_(folderText), extension_(extension), path_(FolderText::outputPath(folderText, extension)),
+      outputName_(path_.substr(folderText_.size()))
 {
 }
 
@@ -44,12 +45,14 @@ FileResult PackOutput::start()
     if (!prepared.ok)
         return prepared;
     PackJournal::Record record;
-    record.outputName = path_.substr(folderText_.size());
+    record.outputName = outputName_;
     record.existed = !created_;
     record.identity = before_.identity;
     record.size = before_.size;
     last_ = before_;
     started_ = true;
+    // Not held open, each append names the output by its path instead.
+    folder_.open(folderText_);
     return journal_.writeDurably(PackJournal::encode(record));
 }
 
@@ -61,7 +64,7 @@ FileResult PackOutput::append(std::string_view data)
             return started;
     }
     FileState after;
-    FileResult written = OutputFile::append(path_, data, last_, after);
+    FileResult written = OutputFile::append(folder_, outputName_, data, last_, after);
     if (!written.ok && written.error == FileError::ChangedByOther)
         tainted_ = true;
     appended_ = appended_ || after != last_;

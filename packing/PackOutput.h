@@ -3,6 +3,7 @@
 #include "packing/PackJournal.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/FileResult.h"
+#include "platform/files/FolderHandle.h"
 #include "platform/files/JournalFile.h"
 
 #include <string>
@@ -45,6 +46,8 @@ private:
     std::string folderText_;
     std::string extension_;
     std::string path_;
+    std::string outputName_;
+    FolderHandle folder_; // held from the first append on, so that appends skip the path walk
     JournalFile journal_;
     PackJournal::Recovery recovered_;
     bool started_ = false; // the output is opened (or made) and its record lasts

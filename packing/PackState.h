@@ -1,6 +1,7 @@
 #pragma once
 
 #include "packing/MatchingFileList.h"
+#include "platform/files/TextBuffer.h"
 
 #include <cstdint>
 #include <string>
@@ -11,8 +12,9 @@ namespace kolvane {
 struct PackState {
     // 1 once a folder has been accepted; the pack goes on only when it equals 1.
     std::int16_t intFolderSet = 0;
-    // Text of the input file being packed; empty between files.
-    std::string strPackBuffer;
+    // Text of the input file being packed; empty between files. The one buffer
+    // of a pack, reused from file to file.
+    TextBuffer strPackBuffer;
     // The entries the file list control shows.
     MatchingFileList fileList;
 };

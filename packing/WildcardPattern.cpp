@@ -27,8 +27,25 @@ std::size_t characterLength(std::string_view text, std::size_t index)
 
 } // namespace
 
+WildcardPattern::WildcardPattern(std::string pattern)
+    : pattern_(std::move(pattern)),
+      starThenLiteral_(pattern_.starts_with('*') && pattern_.find_first_of("*?", 1) == std::string::npos)
+{
+}
+
 bool WildcardPattern::matches(std::string_view name) const
 {
+    if (starThenLiteral_) {
+        const std::string_view literal = std::string_view(pattern_).substr(1);
+        if (name.size() < literal.size())
+            return false;
+        const std::string_view tail = name.substr(name.size() - literal.size());
+        for (std::size_t i = 0; i < literal.size(); ++i) {
+            if (asciiLower(literal[i]) != asciiLower(tail[i]))
+                return false;
+        }
+        return true;
+    }
     // Greedy with one back-track point: on a mismatch, let the last `*` take one
     // more byte. Linear in practice, at worst pattern × name, never exponential.
     const std::string_view pattern = pattern_;

@@ -12,7 +12,7 @@ namespace kolvane {
 // ignored. No other character is special (no brackets, no escapes).
 class WildcardPattern {
 public:
-    explicit WildcardPattern(std::string pattern) : pattern_(std::move(pattern)) {}
+    explicit WildcardPattern(std::string pattern);
 
     const std::string& text() const { return pattern_; }
     // Whether the whole of name matches the whole pattern.
@@ -20,6 +20,9 @@ public:
 
 private:
     std::string pattern_;
+    // A pattern of one leading `*` and a literal (as "*.txt"): matched by its
+    // tail alone, the listing's common case.
+    bool starThenLiteral_ = false;
 };
 
 } // namespace kolvane

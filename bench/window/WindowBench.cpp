@@ -2,9 +2,10 @@
 // compares the pack with kolvane-pack on the same folder. Prints figures;
 // not a test.
 //
-//   kolvane_window_bench [FILES [LISTED]]   (defaults 20000 and 30000)
+//   kolvane_window_bench [FILES [LISTED [RUNS]]]   (defaults 20000, 30000 and 5)
 
 #include "app/MainWindow.h"
+#include "packing/MatchingFileList.h"
 #include "platform/toolkit/FontSubstitutes.h"
 #include "platform/toolkit/HighDpi.h"
 
@@ -14,6 +15,7 @@
 #include <QListView>
 #include <QProcess>
 #include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
@@ -82,7 +84,7 @@ int main(int argc, char* argv[])
 {
     const int files = argc > 1 ? std::atoi(argv[1]) : 20000;
     const int listed = argc > 2 ? std::atoi(argv[2]) : 30000;
-    constexpr int kRuns = 3;
+    const int kRuns = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -119,24 +121,43 @@ int main(int argc, char* argv[])
 
         std::vector<double> windowTimes, cliTimes;
         std::string windowOutput;
-        for (int run = 0; run < kRuns; ++run) {
+        // How long the window goes without answering: a timer due every
+        // millisecond notes the longest wait between two of its turns.
+        qint64 longestGapNs = 0;
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            if (sinceTick.isValid())
+                longestGapNs = std::max(longestGapNs, sinceTick.nsecsElapsed());
+            sinceTick.start();
+        });
+        const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/kolvane-pack");
+        // Window and kolvane-pack in turn, the order swapped each round, so that
+        // a slow moment of a busy machine falls into one round's ratio.
+        std::vector<double> ratios;
+        // The ticker runs only in the untimed round: its own turns would be timed.
+        auto packByWindow = [&](bool timeWaits) {
             fs::remove(output);
             messages.clear();
             QElapsedTimer clock;
+            if (timeWaits) {
+                ticker.start();
+                sinceTick.invalidate();
+            }
             clock.start();
             pack->click();
             QApplication::processEvents();
             windowTimes.push_back(clock.nsecsElapsed() / 1e9);
+            ticker.stop();
             if (messages.size() != 1 || messages.front() != "パック完了") {
                 std::fprintf(stderr, "the window's pack did not finish: %s\n",
                              messages.empty() ? "(no message)" : messages.front().c_str());
                 status = 1;
             }
             windowOutput = readFile(output);
-        }
-
-        const QString cli = QCoreApplication::applicationDirPath() + QStringLiteral("/kolvane-pack");
-        for (int run = 0; run < kRuns && status == 0; ++run) {
+        };
+        auto packByCli = [&] {
             fs::remove(output);
             QProcess process;
             // Its standard error is no terminal, so it draws no progress line.
@@ -148,13 +169,28 @@ int main(int argc, char* argv[])
                 std::fprintf(stderr, "%s failed: %s %s\n", qPrintable(cli), qPrintable(process.errorString()),
                              process.readAllStandardError().constData());
                 status = 1;
-                break;
+                return;
             }
             cliTimes.push_back(clock.nsecsElapsed() / 1e9);
-        }
-        if (status == 0 && readFile(output) != windowOutput) {
-            std::fprintf(stderr, "the window and kolvane-pack wrote different outputs\n");
-            status = 1;
+            if (readFile(output) != windowOutput) {
+                std::fprintf(stderr, "the window and kolvane-pack wrote different outputs\n");
+                status = 1;
+            }
+        };
+        packByWindow(true); // untimed: the first to touch fresh memory pays for it
+        packByCli();
+        windowTimes.clear();
+        cliTimes.clear();
+        for (int run = 0; run < kRuns && status == 0; ++run) {
+            if (run % 2 == 0) {
+                packByWindow(false);
+                packByCli();
+            } else {
+                packByCli();
+                packByWindow(false);
+            }
+            if (status == 0)
+                ratios.push_back(windowTimes.back() / cliTimes.back());
         }
 
         shell.folder = listFolder.string();
@@ -170,6 +206,15 @@ int main(int argc, char* argv[])
             QApplication::processEvents();
             refreshTimes.push_back(clock.nsecsElapsed() / 1e9);
         }
+        // The listing alone, without the window: what the rest of the refresh adds to it.
+        std::vector<double> listingTimes;
+        for (int run = 0; run < kRuns; ++run) {
+            kolvane::MatchingFileList alone;
+            QElapsedTimer clock;
+            clock.start();
+            alone.refresh(listFolder.string() + "/", "txt");
+            listingTimes.push_back(clock.nsecsElapsed() / 1e9);
+        }
         if (list->model()->rowCount() != listed) {
             std::fprintf(stderr, "the list shows %d entries, not %d\n", list->model()->rowCount(), listed);
             status = 1;
@@ -178,11 +223,15 @@ int main(int argc, char* argv[])
         if (status == 0) {
             const double windowPack = median(windowTimes), cliPack = median(cliTimes);
             const double refreshTime = median(refreshTimes);
+            const double listingTime = median(listingTimes);
             std::printf("folder: %s (median of %d runs)\n", root.c_str(), kRuns);
             std::printf("pack of %d files from the window: %.3f s\n", files, windowPack);
             std::printf("pack of %d files by kolvane-pack:  %.3f s\n", files, cliPack);
-            std::printf("window / kolvane-pack:             %.2f (target <= 1.15)\n", windowPack / cliPack);
+            std::printf("window / kolvane-pack:             %.2f (median of the rounds' ratios; target <= 1.15)\n",
+                        median(ratios));
+            std::printf("longest wait for events in a pack: %.1f ms (target <= 20)\n", longestGapNs / 1e6);
             std::printf("refresh listing %d files:        %.3f s (target <= 0.3 at 300,000)\n", listed, refreshTime);
+            std::printf("  of which the listing alone:      %.3f s\n", listingTime);
         }
     } else {
         status = 1;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kolvane {
@@ -12,7 +13,7 @@ namespace kolvane {
 class FolderListing {
 public:
     // Names that pass: decided on the bare name alone, before the file is looked at.
-    using NameFilter = std::function<bool(const std::string& name)>;
+    using NameFilter = std::function<bool(std::string_view name)>;
 
     // What a listing can gather besides the names that pass the filter.
     struct Extras {

@@ -2,6 +2,7 @@
 
 #include "platform/files/FileIdentity.h"
 #include "platform/files/FileResult.h"
+#include "platform/files/FolderHandle.h"
 
 #include <cstdint>
 #include <string>
@@ -29,6 +30,9 @@ public:
     // says, which the next append or a truncate then refuses. Never creates the file.
     static FileResult append(const std::string& path, std::string_view data, const FileState& expected,
                              FileState& after);
+    // The same for the file name in folder.
+    static FileResult append(const FolderHandle& folder, const std::string& name, std::string_view data,
+                             const FileState& expected, FileState& after);
 
     // The file at path now; NotFound when there is none.
     static FileResult state(const std::string& path, FileState& state);

@@ -44,6 +44,16 @@ TEST(MatchingFileList, OrdersByNameWithAsciiCaseIgnoredThenByBytes)
     // B.txt and b.txt differ only in case and go by their bytes.
     EXPECT_EQ(listed(dir, "txt"), (Names{"10.txt", "a.txt", "a.txt.txt", "a_.txt", "aB.txt", "B.txt",
                                          "b.txt", "c.txt", "\xe3\x81\x82.txt"}));
+
+    // Names alike in their first sixteen bytes, letter case aside, are told apart
+    // by the rest just the same.
+    TempFolder alike;
+    for (const char* name : {"report-2026-12-20.txt", "Report-2026-12-20-b.txt", "report-2026-12-20-A.txt",
+                             "REPORT-2026-12-20-a.txt", "report-2026-12-2.txt"})
+        alike.write(name, "x");
+    EXPECT_EQ(listed(alike, "txt"), (Names{"report-2026-12-2.txt", "REPORT-2026-12-20-a.txt",
+                                           "report-2026-12-20-A.txt", "Report-2026-12-20-b.txt",
+                                           "report-2026-12-20.txt"}));
 }
 
 TEST(MatchingFileList, ListsRegularFilesOnlyWithLinksFollowed)

@@ -6,8 +6,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
-#include <new>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,40 +18,38 @@ namespace {
 constexpr std::size_t kChunk = 256 * 1024;
 // Bytes asked of a read past the size the file had when opened: usually it finds the end.
 constexpr std::size_t kProbe = 512;
+// Two bytes the caller may add after the text.
+constexpr std::size_t kTail = 2;
 
-FileResult readAll(int fd, std::size_t sizeHint, std::string& text, const InputFile::ChunkHook& hook,
+FileResult readAll(int fd, std::size_t sizeHint, TextBuffer& text, const InputFile::ChunkHook& hook,
                    const InputFile::StopCheck& stop)
 {
     text.clear();
     // Room for the hook to double every run, for the probe that finds the end, and
-    // for two bytes more.
-    constexpr std::size_t kSlack = kProbe + 2;
-    if (sizeHint > (text.max_size() - kSlack) / 2)
+    // for two bytes more: one reservation, unless the file grows while it is read.
+    if (sizeHint > (SIZE_MAX - kProbe - kTail) / 2 || !text.reserve(2 * sizeHint + 2 * kProbe + kTail))
         return FileResult::failure(ENOMEM);
-    const std::size_t wanted = 2 * sizeHint + kSlack;
-    if (text.capacity() < wanted) {
-        std::string().swap(text); // let go of the old block before taking a larger one
-        text.reserve(wanted);
-    }
     std::size_t readSoFar = 0;
     std::size_t pastEnd = kProbe; // grows once the file turns out longer than it was
     for (;;) {
         const std::size_t ask = readSoFar < sizeHint ? std::min(kChunk, sizeHint - readSoFar) : pastEnd;
         const std::size_t start = text.size();
-        // Grows a run at a time, so the zero fill of resize() stays in cache.
-        text.resize(start + ask);
+        if (start > SIZE_MAX - 2 * ask - kTail || !text.reserve(start + 2 * ask + kTail)) {
+            text.clear();
+            return FileResult::failure(ENOMEM);
+        }
+        // Straight into the buffer: nothing is filled first.
         const ssize_t got = ::read(fd, text.data() + start, ask);
         if (got < 0) {
-            const int error = errno;
-            text.resize(start);
-            if (error == EINTR)
+            if (errno == EINTR)
                 continue;
+            const int error = errno;
             text.clear();
             return FileResult::failure(error);
         }
-        text.resize(start + static_cast<std::size_t>(got));
         if (got == 0)
             break;
+        text.setSize(start + static_cast<std::size_t>(got));
         if (hook && !hook(text, start)) {
             text.clear();
             return FileResult::failure(ENOMEM);
@@ -72,12 +68,13 @@ FileResult readAll(int fd, std::size_t sizeHint, std::string& text, const InputF
 
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
 
-// Opens the file the link at path reaches, through that very link: the link is
-// held open itself, so that the target read is the one of the link whose owner
-// was looked at, whatever is put at the name meanwhile.
-FileResult openThroughLink(const std::string& path, FileDescriptor& fd, struct stat& info)
+// Opens the file the link name (in folder, or a path when folder is AT_FDCWD)
+// reaches, through that very link: the link is held open itself, so that the
+// target read is the one of the link whose owner was looked at, whatever is put
+// at the name meanwhile.
+FileResult openThroughLink(int folder, const std::string& name, FileDescriptor& fd, struct stat& info)
 {
-    FileDescriptor link(::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    FileDescriptor link(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (!link.valid())
         return FileResult::failure(errno);
     struct stat linkInfo {};
@@ -92,11 +89,12 @@ FileResult openThroughLink(const std::string& path, FileDescriptor& fd, struct s
     if (static_cast<std::size_t>(length) >= target.size())
         return FileResult::failure(FileError::Replaced); // the link is not the one looked at
     target.resize(static_cast<std::size_t>(length));
-    if (!target.starts_with('/')) {
-        const std::size_t slash = path.rfind('/');
-        target.insert(0, slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
+    // A relative target is relative to the link's own folder.
+    if (!target.starts_with('/') && folder == AT_FDCWD) {
+        const std::size_t slash = name.rfind('/');
+        target.insert(0, slash == std::string::npos ? std::string() : name.substr(0, slash + 1));
     }
-    FileDescriptor opened(::open(target.c_str(), kReadFlags));
+    FileDescriptor opened(::openat(folder, target.c_str(), kReadFlags));
     if (!opened.valid())
         return FileResult::failure(errno);
     if (::fstat(opened.get(), &info) != 0)
@@ -107,21 +105,19 @@ FileResult openThroughLink(const std::string& path, FileDescriptor& fd, struct s
     return FileResult::success();
 }
 
-} // namespace
-
-FileResult InputFile::readWhole(const std::string& path, std::string& text, const ChunkHook& hook,
-                                const StopCheck& stop, Reach reach)
+FileResult readAt(int folder, const std::string& name, TextBuffer& text, const InputFile::ChunkHook& hook,
+                  const InputFile::StopCheck& stop, InputFile::Reach reach)
 {
     text.clear();
     FileDescriptor fd;
     struct stat info {};
-    if (reach == Reach::SameOwnerLink) {
-        const FileResult opened = openThroughLink(path, fd, info);
+    if (reach == InputFile::Reach::SameOwnerLink) {
+        const FileResult opened = openThroughLink(folder, name, fd, info);
         if (!opened.ok)
             return opened;
     } else {
         // A plain file at the refresh: a link put in its place is not followed.
-        fd = FileDescriptor(::open(path.c_str(), kReadFlags | O_NOFOLLOW));
+        fd = FileDescriptor(::openat(folder, name.c_str(), kReadFlags | O_NOFOLLOW));
         if (!fd.valid())
             return FileResult::failure(errno);
         if (::fstat(fd.get(), &info) != 0)
@@ -135,16 +131,7 @@ FileResult InputFile::readWhole(const std::string& path, std::string& text, cons
     if (static_cast<std::uintmax_t>(info.st_size) > SIZE_MAX)
         return FileResult::failure(ENOMEM);
 
-    FileResult result;
-    try {
-        result = readAll(fd.get(), static_cast<std::size_t>(info.st_size), text, hook, stop);
-    } catch (const std::bad_alloc&) {
-        text.clear();
-        result = FileResult::failure(ENOMEM);
-    } catch (const std::length_error&) {
-        text.clear();
-        result = FileResult::failure(ENOMEM);
-    }
+    const FileResult result = readAll(fd.get(), static_cast<std::size_t>(info.st_size), text, hook, stop);
     if (!result.ok)
         return result;
     if (!fd.close()) {
@@ -153,6 +140,22 @@ FileResult InputFile::readWhole(const std::string& path, std::string& text, cons
         return FileResult::failure(error);
     }
     return result;
+}
+
+} // namespace
+
+FileResult InputFile::readWhole(const std::string& path, TextBuffer& text, const ChunkHook& hook,
+                                const StopCheck& stop, Reach reach)
+{
+    return readAt(AT_FDCWD, path, text, hook, stop, reach);
+}
+
+FileResult InputFile::readWhole(const FolderHandle& folder, const std::string& name, TextBuffer& text,
+                                const ChunkHook& hook, const StopCheck& stop, Reach reach)
+{
+    if (!folder.isOpen())
+        return readAt(AT_FDCWD, folder.path() + name, text, hook, stop, reach);
+    return readAt(static_cast<int>(folder.handle()), name, text, hook, stop, reach);
 }
 
 } // namespace kolvane

@@ -42,10 +42,11 @@ FileResult writeAll(int fd, std::string_view data, std::size_t& written)
     return FileResult::success();
 }
 
-// Opens the regular file at path with flags (never through a link) and tells its state.
-FileResult openRegular(const std::string& path, int flags, FileDescriptor& fd, FileState& state)
+// Opens the regular file name in folder (a path when folder is AT_FDCWD) with
+// flags, never through a link, and tells its state.
+FileResult openRegularAt(int folder, const std::string& name, int flags, FileDescriptor& fd, FileState& state)
 {
-    fd = FileDescriptor(::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+    fd = FileDescriptor(::openat(folder, name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (!fd.valid())
         return FileResult::failure(errno);
     struct stat info {};
@@ -55,6 +56,11 @@ FileResult openRegular(const std::string& path, int flags, FileDescriptor& fd, F
         return notRegular(info);
     state = FileStatus::stateOf(info);
     return FileResult::success();
+}
+
+FileResult openRegular(const std::string& path, int flags, FileDescriptor& fd, FileState& state)
+{
+    return openRegularAt(AT_FDCWD, path, flags, fd, state);
 }
 
 FileResult matches(const FileState& now, const FileState& expected, bool exact, std::uint64_t size)
@@ -93,13 +99,17 @@ FileResult OutputFile::prepare(const std::string& path, FileState& state, bool& 
     }
 }
 
-FileResult OutputFile::append(const std::string& path, std::string_view data, const FileState& expected,
-                              FileState& after)
+namespace {
+
+FileResult appendAt(int folder, const std::string& name, std::string_view data, const FileState& expected,
+                    FileState& after)
 {
     after = expected;
     FileDescriptor fd;
     FileState before;
-    FileResult opened = openRegular(path, O_WRONLY | O_APPEND, fd, before);
+    // The check that nobody replaced or changed the file costs one fstat of the
+    // descriptor this write goes through.
+    FileResult opened = openRegularAt(folder, name, O_WRONLY | O_APPEND, fd, before);
     if (!opened.ok)
         return opened;
     FileResult same = matches(before, expected, true, 0);
@@ -117,6 +127,22 @@ FileResult OutputFile::append(const std::string& path, std::string_view data, co
     if (!fd.close())
         return FileResult::failure(errno);
     return FileResult::success();
+}
+
+} // namespace
+
+FileResult OutputFile::append(const std::string& path, std::string_view data, const FileState& expected,
+                              FileState& after)
+{
+    return appendAt(AT_FDCWD, path, data, expected, after);
+}
+
+FileResult OutputFile::append(const FolderHandle& folder, const std::string& name, std::string_view data,
+                              const FileState& expected, FileState& after)
+{
+    if (!folder.isOpen())
+        return appendAt(AT_FDCWD, folder.path() + name, data, expected, after);
+    return appendAt(static_cast<int>(folder.handle()), name, data, expected, after);
 }
 
 FileResult OutputFile::state(const std::string& path, FileState& state)

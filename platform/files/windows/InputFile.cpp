@@ -23,33 +23,31 @@ constexpr std::size_t kChunk = 256 * 1024;
 // Bytes asked of a read past the size the file had when opened: usually it finds the end.
 constexpr std::size_t kProbe = 512;
 
-FileResult readAll(HANDLE file, std::size_t sizeHint, std::string& text, const InputFile::ChunkHook& hook,
+FileResult readAll(HANDLE file, std::size_t sizeHint, TextBuffer& text, const InputFile::ChunkHook& hook,
                    const InputFile::StopCheck& stop)
 {
     text.clear();
     // Room for the hook to double every run, for the probe that finds the end, and
     // for two bytes more.
-    constexpr std::size_t kSlack = kProbe + 2;
-    if (sizeHint > (text.max_size() - kSlack) / 2)
+    constexpr std::size_t kSlack = 2 * kProbe + 2;
+    if (sizeHint > (SIZE_MAX - kSlack) / 2 || !text.reserve(2 * sizeHint + kSlack))
         return FileResult::failure(ERROR_NOT_ENOUGH_MEMORY);
-    const std::size_t wanted = 2 * sizeHint + kSlack;
-    if (text.capacity() < wanted) {
-        std::string().swap(text); // let go of the old block before taking a larger one
-        text.reserve(wanted);
-    }
     std::size_t readSoFar = 0;
     std::size_t pastEnd = kProbe; // grows once the file turns out longer than it was
     for (;;) {
         const std::size_t ask = readSoFar < sizeHint ? std::min(kChunk, sizeHint - readSoFar) : pastEnd;
         const std::size_t start = text.size();
-        text.resize(start + ask);
+        if (start > SIZE_MAX - 2 * ask - 2 || !text.reserve(start + 2 * ask + 2)) {
+            text.clear();
+            return FileResult::failure(ERROR_NOT_ENOUGH_MEMORY);
+        }
         DWORD got = 0;
         if (!ReadFile(file, text.data() + start, static_cast<DWORD>(ask), &got, nullptr)) {
             const DWORD error = GetLastError();
             text.clear();
             return FileResult::failure(static_cast<int>(error));
         }
-        text.resize(start + got);
+        text.setSize(start + got);
         if (got == 0)
             break;
         if (hook && !hook(text, start)) {
@@ -136,7 +134,13 @@ FileResult openThroughLink(const std::wstring& path, FileHandle& file)
 
 } // namespace
 
-FileResult InputFile::readWhole(const std::string& path, std::string& text, const ChunkHook& hook,
+FileResult InputFile::readWhole(const FolderHandle& folder, const std::string& name, TextBuffer& text,
+                                const ChunkHook& hook, const StopCheck& stop, Reach reach)
+{
+    return readWhole(folder.path() + name, text, hook, stop, reach);
+}
+
+FileResult InputFile::readWhole(const std::string& path, TextBuffer& text, const ChunkHook& hook,
                                 const StopCheck& stop, Reach reach)
 {
     text.clear();

@@ -206,4 +206,10 @@ FileResult OutputFile::sync(const std::string& path, const FileIdentity& identit
     return file.close() ? FileResult::success() : lastError();
 }
 
+FileResult OutputFile::append(const FolderHandle& folder, const std::string& name, std::string_view data,
+                              const FileState& expected, FileState& after)
+{
+    return append(folder.path() + name, data, expected, after);
+}
+
 } // namespace kolvane

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,13 +32,34 @@ private:
     TempFolder folder_;
 };
 
-// Every byte of the run at the text's tail, twice: the most a hook may grow a run.
-bool doubleEveryByte(std::string& text, std::size_t chunkStart)
+std::string textOf(const TextBuffer& text)
 {
-    const std::string run = text.substr(chunkStart);
-    text.resize(chunkStart);
-    for (char c : run)
-        text.append(2, c);
+    return std::string(text.view());
+}
+
+// A buffer that already holds some text, as one left from an earlier file.
+TextBuffer leftOver()
+{
+    TextBuffer text;
+    const std::string left = "left over";
+    EXPECT_TRUE(text.reserve(left.size()));
+    left.copy(text.data(), left.size());
+    text.setSize(left.size());
+    return text;
+}
+
+// Every byte of the run at the text's tail, twice: the most a hook may grow a run.
+// It writes in place, into the room the reader promises.
+bool doubleEveryByte(TextBuffer& text, std::size_t chunkStart)
+{
+    const std::string run(text.view().substr(chunkStart));
+    EXPECT_GE(text.capacity(), chunkStart + 2 * run.size() + 2);
+    char* out = text.data() + chunkStart;
+    for (char c : run) {
+        *out++ = c;
+        *out++ = c;
+    }
+    text.setSize(chunkStart + 2 * run.size());
     return true;
 }
 
@@ -58,25 +80,26 @@ TEST(InputFile, ReadsPastTheSizeTheFileHadWhenOpened)
     if (std::filesystem::exists(proc)) {
         const std::string expected = contentsOf(proc);
         ASSERT_FALSE(expected.empty());
-        std::string text = "left over";
+        TextBuffer text = leftOver();
         const FileResult result = InputFile::readWhole(proc, text);
         ASSERT_TRUE(result.ok) << result.reason;
-        EXPECT_EQ(text, expected);
+        EXPECT_EQ(textOf(text), expected);
     }
 
     const std::string first(300 * 1024, 'a');
     const std::string added = std::string(200 * 1024, 'b') + "end";
     const TempFile file(first);
     bool appended = false;
-    std::string text;
-    const FileResult result = InputFile::readWhole(file.path(), text, [&](std::string&, std::size_t) {
+    TextBuffer text;
+    const FileResult result = InputFile::readWhole(file.path(), text, [&](TextBuffer&, std::size_t) {
         if (!appended)
             std::ofstream(file.path(), std::ios::binary | std::ios::app) << added;
         appended = true;
         return true;
     });
     ASSERT_TRUE(result.ok) << result.reason;
-    EXPECT_EQ(text, first + added);
+    EXPECT_EQ(textOf(text), first + added);
+    EXPECT_GE(text.capacity(), text.size() + 2);
 }
 
 // Files of several reads, of less than one, and one whose size the system gives as
@@ -96,25 +119,37 @@ TEST(InputFile, ReadsEveryByteAndHandsEachRunToTheHookInOrder)
         const std::string expected = contentsOf(path);
         ASSERT_FALSE(expected.empty()) << path;
 
-        std::string text = "left over";
+        TextBuffer text = leftOver();
         std::string seen;
-        const FileResult kept = InputFile::readWhole(path, text, [&](std::string& t, std::size_t chunkStart) {
-            seen.append(t, chunkStart);
+        const FileResult kept = InputFile::readWhole(path, text, [&](TextBuffer& t, std::size_t chunkStart) {
+            seen.append(t.view().substr(chunkStart));
             return true;
         });
         ASSERT_TRUE(kept.ok) << path << ": " << kept.reason;
-        EXPECT_EQ(text, expected) << path;
+        EXPECT_EQ(textOf(text), expected) << path;
         EXPECT_EQ(seen, expected) << path;
+        // The kernel copies into whole pages fastest.
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(text.data()) % 4096, 0u) << path;
 
         const FileResult grown = InputFile::readWhole(path, text, doubleEveryByte);
         ASSERT_TRUE(grown.ok) << path << ": " << grown.reason;
-        EXPECT_EQ(text, doubled(expected)) << path;
+        EXPECT_EQ(textOf(text), doubled(expected)) << path;
+
+        // The same file again through its folder, in the buffer already used.
+        const std::filesystem::path asPath(path);
+        FolderHandle folder;
+        ASSERT_TRUE(folder.open(asPath.parent_path().string() + "/").ok) << path;
+        const char* before = text.data();
+        const FileResult again = InputFile::readWhole(folder, asPath.filename().string(), text);
+        ASSERT_TRUE(again.ok) << path << ": " << again.reason;
+        EXPECT_EQ(textOf(text), expected) << path;
+        EXPECT_EQ(text.data(), before) << path << ": the buffer is reused, not made anew";
     }
 }
 
 TEST(InputFile, MissingFileGivesTheReasonAndAnEmptyText)
 {
-    std::string text = "left over";
+    TextBuffer text = leftOver();
     const FileResult result = InputFile::readWhole("/nonexistent-kolvane/a.txt", text);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.reason, "No such file or directory");
@@ -132,11 +167,11 @@ TEST(InputFile, RefusesAFolderAndFailsWhenTheHookRunsOutOfMemory)
     };
     const std::vector<Case> cases = {
         {"folder", std::filesystem::path(file.path()).parent_path().string(), {}, "Is a directory"},
-        {"hook out of memory", file.path(), [](std::string&, std::size_t) { return false; },
+        {"hook out of memory", file.path(), [](TextBuffer&, std::size_t) { return false; },
          "Cannot allocate memory"},
     };
     for (const Case& c : cases) {
-        std::string text = "left over";
+        TextBuffer text = leftOver();
         const FileResult result = InputFile::readWhole(c.path, text, c.hook);
         EXPECT_FALSE(result.ok) << c.name;
         EXPECT_EQ(result.reason, c.reason) << c.name;

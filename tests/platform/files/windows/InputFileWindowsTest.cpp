@@ -29,11 +29,11 @@ TEST(InputFileWindows, ReadsEveryByteUnderAnyNameWhileAnotherProgramWritesIt)
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-        std::string text = "left over";
+        TextBuffer text;
         const FileResult result = InputFile::readWhole(dir.file(name), text);
         CloseHandle(writer);
         ASSERT_TRUE(result.ok) << result.reason;
-        EXPECT_EQ(text, bytes);
+        EXPECT_EQ(std::string(text.view()), bytes);
     }
 }
 
@@ -58,7 +58,7 @@ TEST(InputFileWindows, FailuresKeepTheirKindAndTheSystemsText)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string text = "left over";
+        TextBuffer text;
         const FileResult result = InputFile::readWhole(c.path, text);
         EXPECT_FALSE(result.ok);
         EXPECT_EQ(result.error, c.error);
