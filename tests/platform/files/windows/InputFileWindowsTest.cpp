@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -78,7 +79,10 @@ TEST(InputFileWindows, AStopIsSeenAfterTheReadInHand)
     for (const int stopAt : {1, 2}) {
         SCOPED_TRACE(stopAt);
         int asked = 0;
-        std::string text = "left over";
+        TextBuffer text;
+        ASSERT_TRUE(text.reserve(16));
+        std::memcpy(text.data(), "left over", 9);
+        text.setSize(9);
         const FileResult result =
             InputFile::readWhole(dir.file("big.txt"), text, {}, [&asked, stopAt] { return ++asked == stopAt; });
         EXPECT_FALSE(result.ok);
@@ -87,7 +91,7 @@ TEST(InputFileWindows, AStopIsSeenAfterTheReadInHand)
         EXPECT_TRUE(text.empty());
     }
     int asked = 0;
-    std::string text;
+    TextBuffer text;
     ASSERT_TRUE(InputFile::readWhole(dir.file("big.txt"), text, {}, [&asked] { return ++asked < 0; }).ok);
     EXPECT_EQ(text.size(), 3u * 256 * 1024 + 1);
     EXPECT_GE(asked, 4) << "asked after each of the reads";
