@@ -8,7 +8,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace kolvane {
 
@@ -22,26 +21,6 @@ int descriptor(std::intptr_t handle)
 }
 
 } // namespace
-
-JournalFile::~JournalFile()
-{
-    close();
-}
-
-JournalFile::JournalFile(JournalFile&& other) noexcept
-    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, -1))
-{
-}
-
-JournalFile& JournalFile::operator=(JournalFile&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        path_ = std::move(other.path_);
-        handle_ = std::exchange(other.handle_, -1);
-    }
-    return *this;
-}
 
 FileResult JournalFile::open(const std::string& path, bool create, Lock& lock)
 {

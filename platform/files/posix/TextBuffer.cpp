@@ -2,7 +2,6 @@
 
 #include <sys/mman.h>
 #include <unistd.h>
-#include <utility>
 
 namespace kolvane {
 
@@ -26,28 +25,6 @@ void adviseHuge(void* start, std::size_t length)
 }
 
 } // namespace
-
-TextBuffer::~TextBuffer()
-{
-    release();
-}
-
-TextBuffer::TextBuffer(TextBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0))
-{
-}
-
-TextBuffer& TextBuffer::operator=(TextBuffer&& other) noexcept
-{
-    if (this != &other) {
-        release();
-        data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        capacity_ = std::exchange(other.capacity_, 0);
-    }
-    return *this;
-}
 
 bool TextBuffer::reserve(std::size_t bytes)
 {

@@ -39,26 +39,6 @@ bool deletePending(HANDLE handle)
 
 } // namespace
 
-JournalFile::~JournalFile()
-{
-    close();
-}
-
-JournalFile::JournalFile(JournalFile&& other) noexcept
-    : path_(std::move(other.path_)), handle_(std::exchange(other.handle_, -1))
-{
-}
-
-JournalFile& JournalFile::operator=(JournalFile&& other) noexcept
-{
-    if (this != &other) {
-        close();
-        path_ = std::move(other.path_);
-        handle_ = std::exchange(other.handle_, -1);
-    }
-    return *this;
-}
-
 FileResult JournalFile::open(const std::string& path, bool create, Lock& lock)
 {
     close();

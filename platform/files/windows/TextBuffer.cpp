@@ -3,31 +3,8 @@
 #include <windows.h>
 
 #include <cstring>
-#include <utility>
 
 namespace kolvane {
-
-TextBuffer::~TextBuffer()
-{
-    release();
-}
-
-TextBuffer::TextBuffer(TextBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0))
-{
-}
-
-TextBuffer& TextBuffer::operator=(TextBuffer&& other) noexcept
-{
-    if (this != &other) {
-        release();
-        data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        capacity_ = std::exchange(other.capacity_, 0);
-    }
-    return *this;
-}
 
 bool TextBuffer::reserve(std::size_t bytes)
 {
