@@ -31,27 +31,11 @@ FileError classify(int errorNumber)
     }
 }
 
-const char* note(FileError error)
-{
-    switch (error) {
-    case FileError::NotRegularFile: return "Not a regular file";
-    case FileError::Replaced: return "Replaced by another file during the pack";
-    case FileError::ChangedByOther: return "Changed by another program during the pack";
-    case FileError::Stopped: return "Stopped on request";
-    default: return "";
-    }
-}
-
 } // namespace
 
 FileResult FileResult::failure(int systemError)
 {
     return {false, classify(systemError), systemError, std::strerror(systemError)};
-}
-
-FileResult FileResult::failure(FileError error)
-{
-    return {false, error, 0, note(error)};
 }
 
 } // namespace kolvane

@@ -68,28 +68,12 @@ std::string systemText(DWORD code)
     return text;
 }
 
-const char* note(FileError error)
-{
-    switch (error) {
-    case FileError::NotRegularFile: return "Not a regular file";
-    case FileError::Replaced: return "Replaced by another file during the pack";
-    case FileError::ChangedByOther: return "Changed by another program during the pack";
-    case FileError::Stopped: return "Stopped on request";
-    default: return "";
-    }
-}
-
 } // namespace
 
 FileResult FileResult::failure(int systemError)
 {
     const auto code = static_cast<DWORD>(systemError);
     return {false, classify(code), systemError, systemText(code)};
-}
-
-FileResult FileResult::failure(FileError error)
-{
-    return {false, error, 0, note(error)};
 }
 
 } // namespace kolvane
