@@ -1,10 +1,12 @@
 #include "packing/LineEnds.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -14,35 +16,27 @@ namespace kolvane {
 
 namespace {
 
-constexpr std::size_t kPiece = 16;
+// Bytes past a stage's text that copies in whole pieces may read.
+constexpr std::size_t kSlack = 64;
 
-void copyPiece(char* to, const char* from)
+// Copies from[0, length) to to, in whole pieces of P bytes when they all end at or
+// below limit, else exactly. from has P - 1 readable bytes past length; the two do
+// not overlap.
+template <std::size_t P>
+inline void copyRun(char* to, const char* from, std::size_t length, const char* limit)
 {
-    char piece[kPiece];
-    std::memcpy(piece, from, kPiece);
-    std::memcpy(to, piece, kPiece);
-}
-
-// Moves [from, from + length) up by shift >= kPiece, with at least kPiece bytes
-// readable below from. Pieces go from the top down; the lowest piece is a whole
-// one ending at the run's end, so it also writes up to kPiece - 1 bytes just
-// below the run's destination, none of them below from: the caller rewrites them.
-void moveUpFast(char* from, std::size_t length, std::size_t shift)
-{
-    char* to = from + shift;
-    std::size_t rest = length;
-    while (rest > kPiece) {
-        rest -= kPiece;
-        copyPiece(to + rest, from + rest);
+    if (static_cast<std::size_t>(limit - to) >= length + P - 1) {
+        for (std::size_t k = 0; k < length; k += P)
+            std::memcpy(to + k, from + k, P);
+    } else {
+        std::memcpy(to, from, length);
     }
-    if (rest > 0)
-        copyPiece(to + rest - kPiece, from + rest - kPiece);
 }
 
 // A scan policy gives loneMask(p): bit k set when p[k] is a CR and p[k + 1] is not
 // an LF, for k in [0, kWidth); it reads p[0, kWidth]. bitsOf(mask) counts a mask's
 // bits: without a popcount instruction that is a call, so it is made only for masks
-// that have any.
+// that have any. kPiece is the copy width of its loops.
 inline std::size_t bitsByCall(std::uint32_t mask)
 {
     return mask == 0 ? 0 : static_cast<std::size_t>(std::popcount(mask));
@@ -50,6 +44,7 @@ inline std::size_t bitsByCall(std::uint32_t mask)
 
 struct ScalarMasks {
     static constexpr std::size_t kWidth = 8;
+    static constexpr std::size_t kPiece = 8;
     static constexpr bool kSpreads = false;
     static std::uint32_t loneMask(const char* p)
     {
@@ -59,12 +54,13 @@ struct ScalarMasks {
         return mask;
     }
     static std::size_t bitsOf(std::uint32_t mask) { return bitsByCall(mask); }
+    static void spread(char*&, const char*, std::uint32_t) {}
 };
 
 #if defined(__x86_64__)
 // For eight bytes whose lone CRs are the bits of m: a byte shuffle that spreads
-// them over the top 8 + popcount(m) bytes of sixteen, leaving a zero after each lone
-// CR, and the LFs to put in those places.
+// them over the first 8 + popcount(m) bytes of sixteen, leaving a zero after each
+// lone CR, and the LFs to put in those places.
 struct Spread {
     alignas(16) unsigned char shuffle[256][16];
     alignas(16) unsigned char lfs[256][16];
@@ -74,23 +70,15 @@ constexpr Spread makeSpread()
 {
     Spread spread{};
     for (unsigned m = 0; m < 256; ++m) {
-        unsigned char order[16] = {};
-        bool lf[16] = {};
-        unsigned length = 0;
-        for (unsigned b = 0; b < 8; ++b) {
-            order[length++] = static_cast<unsigned char>(b);
-            if (m & (1u << b)) {
-                lf[length] = true;
-                order[length++] = 0x80; // shuffles in a zero
-            }
-        }
         for (unsigned j = 0; j < 16; ++j) {
-            spread.shuffle[m][j] = 0x80;
+            spread.shuffle[m][j] = 0x80; // shuffles in a zero
             spread.lfs[m][j] = 0;
         }
-        for (unsigned t = 0; t < length; ++t) {
-            spread.shuffle[m][16 - length + t] = order[t];
-            spread.lfs[m][16 - length + t] = lf[t] ? '\n' : 0;
+        unsigned length = 0;
+        for (unsigned b = 0; b < 8; ++b) {
+            spread.shuffle[m][length++] = static_cast<unsigned char>(b);
+            if (m & (1u << b))
+                spread.lfs[m][length++] = '\n';
         }
     }
     return spread;
@@ -101,6 +89,7 @@ constexpr Spread kSpread = makeSpread();
 // SSE2 is part of every x86-64 CPU.
 struct Sse2Masks {
     static constexpr std::size_t kWidth = 16;
+    static constexpr std::size_t kPiece = 16;
     static constexpr bool kSpreads = false;
     static std::uint32_t loneMask(const char* p)
     {
@@ -111,14 +100,18 @@ struct Sse2Masks {
         return static_cast<std::uint32_t>(_mm_movemask_epi8(lone));
     }
     static std::size_t bitsOf(std::uint32_t mask) { return bitsByCall(mask); }
+    static void spread(char*&, const char*, std::uint32_t) {}
 };
 
 // Compiled for AVX2 on its own, so that the build runs on any x86-64 and this is
 // used only where the CPU has it: two to three times the SSE2 speed in cache.
 struct Avx2Masks {
     static constexpr std::size_t kWidth = 32;
+    static constexpr std::size_t kPiece = 32;
     // Blocks dense in lone CRs are rewritten eight bytes at a time by spread().
     static constexpr bool kSpreads = true;
+    // Room spread() may store into past to.
+    static constexpr std::size_t kSpreadReach = 64;
     [[gnu::target("avx2")]] static std::uint32_t loneMask(const char* p)
     {
         const __m256i here = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
@@ -132,22 +125,18 @@ struct Avx2Masks {
         return static_cast<std::size_t>(std::popcount(mask));
     }
     // Writes block[0, 32), whose lone CRs are the bits of mask, with an LF after each,
-    // to its place above, at block + below: below LFs go in below the block, at least
-    // kPiece of them. Each eight bytes go out as one whole sixteen-byte store ending at
-    // their last byte's place; the spare bytes land below their place but above their
-    // own source, so they are rewritten later, and never reach bytes still to be read.
-    [[gnu::target("avx2,popcnt")]] static void spread(char* block, std::uint32_t mask, std::size_t below)
+    // at to, and moves to past it. Each eight bytes go out as one sixteen-byte store,
+    // whose spare bytes the next store or the next copy overwrites.
+    [[gnu::target("avx2,popcnt")]] static void spread(char*& to, const char* block, std::uint32_t mask)
     {
-        std::size_t shift = below + static_cast<std::size_t>(std::popcount(mask)); // LFs at or below the top
-        for (std::size_t g = 32; g > 0;) {
-            g -= 8;
+        for (std::size_t g = 0; g < 32; g += 8) {
             const unsigned m = (mask >> g) & 0xFF;
             const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + g));
             const __m128i spread = _mm_or_si128(
                 _mm_shuffle_epi8(bytes, _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.shuffle[m]))),
                 _mm_load_si128(reinterpret_cast<const __m128i*>(kSpread.lfs[m])));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(block + g + 8 + shift - 16), spread);
-            shift -= static_cast<std::size_t>(std::popcount(m));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), spread);
+            to += 8 + std::popcount(m);
         }
     }
 };
@@ -166,72 +155,78 @@ std::size_t countLoneCrs(const char* chunk, std::size_t n)
     return count;
 }
 
-// One backward pass over chunk[0, size): after each of the loneCrs lone CRs among
-// chunk[0, n) an LF goes in, and every byte after the first of them moves up to its
-// place, base more for an LF the caller puts in front. Returns the end of the part
-// left untouched at the front, which the caller moves up by base.
+// The first lone CR among chunk[0, n), or n when there is none; chunk[n] is read as
+// the last one's successor.
 template <class Masks>
-std::size_t insertLfs(char* chunk, std::size_t n, std::size_t size, std::size_t loneCrs, std::size_t base)
+std::size_t firstLoneCr(const char* chunk, std::size_t n)
 {
-    // Invariant: chunk[0, srcEnd) is untouched; the final bytes from srcEnd + shift
-    // up are in place, shift being the LFs still to insert at or below srcEnd.
-    std::size_t srcEnd = size;
-    std::size_t left = loneCrs;
-    auto settle = [&](std::size_t cr) {
-        const std::size_t shift = left + base;
-        const std::size_t from = cr + 1;
-        // With kPiece lone CRs at or below cr there are kPiece bytes below from,
-        // and a piece stored below the destination stays above cr.
-        if (left >= kPiece)
-            moveUpFast(chunk + from, srcEnd - from, shift);
-        else
-            std::memmove(chunk + from + shift, chunk + from, srcEnd - from);
-        chunk[cr + shift] = '\n';
-        srcEnd = from;
-        --left;
+    std::size_t i = 0;
+    for (; i + Masks::kWidth <= n; i += Masks::kWidth) {
+        if (const std::uint32_t mask = Masks::loneMask(chunk + i))
+            return i + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+    for (; i < n; ++i) {
+        if (chunk[i] == '\r' && chunk[i + 1] != '\n')
+            return i;
+    }
+    return n;
+}
+
+// One forward pass: writes from[0, n) to to with an LF after each lone CR among
+// from[0, judged), and returns the end written. from, a stage apart from to, has
+// kSlack readable bytes past n; every store stays below limit.
+template <class Masks>
+char* expandLfs(char* to, const char* from, std::size_t n, std::size_t judged, const char* limit)
+{
+    std::size_t segment = 0; // from[segment, ...) is still to be written
+    auto emit = [&](std::size_t end) {
+        copyRun<Masks::kPiece>(to, from + segment, end - segment, limit);
+        to += end - segment;
+        segment = end;
     };
-    // Every write lands above the CR being settled, so the bytes a mask reads below
-    // it are still the original ones.
-    std::size_t i = n;
-    while (left > 0 && i >= Masks::kWidth) {
-        i -= Masks::kWidth;
-        std::uint32_t mask = Masks::loneMask(chunk + i);
+    std::size_t i = 0;
+    for (; i + Masks::kWidth <= judged; i += Masks::kWidth) {
+        std::uint32_t mask = Masks::loneMask(from + i);
+        if (mask == 0)
+            continue;
         if constexpr (Masks::kSpreads) {
-            // Two lone CRs or more: the block at once, once the bytes between it and
-            // the last CR settled have moved (the spare bytes of that move land in
-            // the block's own place, written next).
-            const std::size_t inBlock = (mask & (mask - 1)) != 0 ? Masks::bitsOf(mask) : 0;
-            if (inBlock >= 2 && left - inBlock + base >= kPiece) {
-                moveUpFast(chunk + i + Masks::kWidth, srcEnd - (i + Masks::kWidth), left + base);
-                Masks::spread(chunk + i, mask, left - inBlock + base);
-                left -= inBlock;
-                srcEnd = i;
-                continue;
+            // Two lone CRs or more: the block at once.
+            if ((mask & (mask - 1)) != 0) {
+                emit(i);
+                if (static_cast<std::size_t>(limit - to) >= Masks::kSpreadReach) {
+                    Masks::spread(to, from + i, mask);
+                    segment = i + Masks::kWidth;
+                    continue;
+                }
             }
         }
-        while (mask != 0) {
-            const int top = 31 - std::countl_zero(mask);
-            mask ^= std::uint32_t{1} << top;
-            settle(i + static_cast<std::size_t>(top));
+        do {
+            const std::size_t cr = i + static_cast<std::size_t>(std::countr_zero(mask));
+            mask &= mask - 1;
+            emit(cr + 1);
+            *to++ = '\n';
+        } while (mask != 0);
+    }
+    for (; i < judged; ++i) {
+        if (from[i] == '\r' && from[i + 1] != '\n') {
+            emit(i + 1);
+            *to++ = '\n';
         }
     }
-    while (left > 0) {
-        --i;
-        if (chunk[i] == '\r' && chunk[i + 1] != '\n')
-            settle(i);
-    }
-    return srcEnd;
+    emit(n);
+    return to;
 }
 
 struct Kernel {
     std::size_t (*count)(const char* chunk, std::size_t n);
-    std::size_t (*insert)(char* chunk, std::size_t n, std::size_t size, std::size_t loneCrs, std::size_t base);
+    std::size_t (*first)(const char* chunk, std::size_t n);
+    char* (*expand)(char* to, const char* from, std::size_t n, std::size_t judged, const char* limit);
 };
 
-constexpr Kernel kScalar{countLoneCrs<ScalarMasks>, insertLfs<ScalarMasks>};
+constexpr Kernel kScalar{countLoneCrs<ScalarMasks>, firstLoneCr<ScalarMasks>, expandLfs<ScalarMasks>};
 
 #if defined(__x86_64__)
-constexpr Kernel kSse2{countLoneCrs<Sse2Masks>, insertLfs<Sse2Masks>};
+constexpr Kernel kSse2{countLoneCrs<Sse2Masks>, firstLoneCr<Sse2Masks>, expandLfs<Sse2Masks>};
 
 // The generic loops compiled inside AVX2 functions, so that the AVX2 masks inline.
 // Sixty-four bytes a turn, counted only when they hold a lone CR: most text holds
@@ -248,12 +243,23 @@ constexpr Kernel kSse2{countLoneCrs<Sse2Masks>, insertLfs<Sse2Masks>};
     }
     return count + countLoneCrs<Avx2Masks>(chunk + i, n - i);
 }
-[[gnu::target("avx2,popcnt"), gnu::flatten]] std::size_t insertAvx2(char* chunk, std::size_t n, std::size_t size,
-                                                             std::size_t loneCrs, std::size_t base)
+[[gnu::target("avx2,popcnt"), gnu::flatten]] std::size_t firstAvx2(const char* chunk, std::size_t n)
 {
-    return insertLfs<Avx2Masks>(chunk, n, size, loneCrs, base);
+    std::size_t i = 0;
+    for (; i + 2 * Avx2Masks::kWidth <= n; i += 2 * Avx2Masks::kWidth) {
+        const std::uint64_t mask = Avx2Masks::loneMask(chunk + i) |
+                                   std::uint64_t{Avx2Masks::loneMask(chunk + i + Avx2Masks::kWidth)} << 32;
+        if (mask != 0)
+            return i + static_cast<std::size_t>(std::countr_zero(mask));
+    }
+    return i + firstLoneCr<Avx2Masks>(chunk + i, n - i);
 }
-constexpr Kernel kAvx2{countAvx2, insertAvx2};
+[[gnu::target("avx2,popcnt"), gnu::flatten]] char* expandAvx2(char* to, const char* from, std::size_t n,
+                                                              std::size_t judged, const char* limit)
+{
+    return expandLfs<Avx2Masks>(to, from, n, judged, limit);
+}
+constexpr Kernel kAvx2{countAvx2, firstAvx2, expandAvx2};
 
 bool cpuHasAvx2()
 {
@@ -309,27 +315,48 @@ LineEnds::LineEnds() : scan_(chosen()) {}
 
 LineEnds::LineEnds(Scan scan) : scan_(available(scan) ? scan : chosen()) {}
 
-LineEnds::Growth LineEnds::measure(const char* chunk, std::size_t size)
+bool LineEnds::reserveStage(std::size_t bytes)
 {
-    Growth growth;
-    // The CR that ended the last chunk is lone unless this one starts with its LF.
-    growth.settlesCr = pendingCr_ && chunk[0] != '\n';
-    // The last byte's successor is in the next chunk: it is settled there, or at the end.
-    growth.loneCrs = kernelOf(scan_).count(chunk, size - 1);
-    pendingCr_ = chunk[size - 1] == '\r';
-    return growth;
+    if (bytes + kSlack <= stageSize_)
+        return true;
+    // A read's worth at least, so that a pack allocates once.
+    const std::size_t size = std::max(bytes, kStageMinimum) + kSlack;
+    std::unique_ptr<char[]> stage(new (std::nothrow) char[size]);
+    if (!stage)
+        return false;
+    stage_ = std::move(stage);
+    stageSize_ = size;
+    return true;
 }
 
-void LineEnds::grow(char* chunk, std::size_t size, Growth growth) const
+bool LineEnds::rewrite(char* chunk, std::size_t size, const char* limit, std::size_t& grown)
 {
-    const std::size_t base = growth.settlesCr ? 1 : 0;
-    std::size_t untouched = size;
-    if (growth.loneCrs > 0)
-        untouched = kernelOf(scan_).insert(chunk, size - 1, size, growth.loneCrs, base);
-    if (growth.settlesCr) {
-        std::memmove(chunk + 1, chunk, untouched);
-        chunk[0] = '\n';
+    // The CR that ended the last chunk is lone unless this one starts with its LF.
+    const bool settlesCr = pendingCr_ && chunk[0] != '\n';
+    // The last byte's successor is in the next chunk: it is judged there, or at the end.
+    pendingCr_ = chunk[size - 1] == '\r';
+    const std::size_t judged = size - 1;
+    const Kernel& kernel = kernelOf(scan_);
+    const std::size_t first = kernel.first(chunk, judged);
+    if (first == judged) {
+        if (settlesCr) {
+            std::memmove(chunk + 1, chunk, size);
+            chunk[0] = '\n';
+        }
+        grown = size + (settlesCr ? 1 : 0);
+        return true;
     }
+    // Everything from the first byte that moves is copied aside and comes back with
+    // its LFs in one forward pass, while the chunk is still in cache.
+    const std::size_t from = settlesCr ? 0 : first;
+    if (!reserveStage(size - from))
+        return false;
+    std::memcpy(stage_.get(), chunk + from, size - from);
+    char* to = chunk + from;
+    if (settlesCr)
+        *to++ = '\n';
+    grown = static_cast<std::size_t>(kernel.expand(to, stage_.get(), size - from, judged - from, limit) - chunk);
+    return true;
 }
 
 bool LineEnds::normaliseChunk(std::string& text, std::size_t chunkStart)
@@ -337,10 +364,13 @@ bool LineEnds::normaliseChunk(std::string& text, std::size_t chunkStart)
     const std::size_t size = text.size() - chunkStart;
     if (size == 0)
         return true;
-    const Growth growth = measure(text.data() + chunkStart, size);
-    const std::size_t grown = size + growth.loneCrs + (growth.settlesCr ? 1 : 0);
-    if (grown == size)
+    const char* chunk = text.data() + chunkStart;
+    const std::size_t settles = pendingCr_ && chunk[0] != '\n' ? 1 : 0;
+    const std::size_t grown = size + settles + kernelOf(scan_).count(chunk, size - 1);
+    if (grown == size) {
+        pendingCr_ = chunk[size - 1] == '\r';
         return true;
+    }
     try {
         text.resize(chunkStart + grown);
     } catch (const std::bad_alloc&) {
@@ -348,17 +378,15 @@ bool LineEnds::normaliseChunk(std::string& text, std::size_t chunkStart)
     } catch (const std::length_error&) {
         return false;
     }
-    grow(text.data() + chunkStart, size, growth);
-    return true;
+    std::size_t rewritten = 0;
+    return rewrite(text.data() + chunkStart, size, text.data() + text.size(), rewritten);
 }
 
-std::size_t LineEnds::normaliseChunk(char* chunk, std::size_t size)
+bool LineEnds::normaliseChunk(char* chunk, std::size_t& size)
 {
     if (size == 0)
-        return 0;
-    const Growth growth = measure(chunk, size);
-    grow(chunk, size, growth);
-    return size + growth.loneCrs + (growth.settlesCr ? 1 : 0);
+        return true;
+    return rewrite(chunk, size, chunk + 2 * size, size);
 }
 
 namespace {

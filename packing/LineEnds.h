@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace kolvane {
@@ -12,9 +13,9 @@ namespace kolvane {
 // No other byte is looked at or changed.
 //
 // Applied chunk by chunk as the text is read, each chunk rewritten in place at the
-// tail of the text while it is still in cache: growing a chunk moves only its own
-// bytes, in one backward pass. Text with CR LF line ends only is scanned, never
-// written.
+// tail of the text while it is still in cache: the part from its first lone CR on
+// is copied to a stage and comes back with its LFs in one forward pass. Text with
+// CR LF line ends only is scanned, never written.
 class LineEnds {
 public:
     // How lone CRs are looked for. Every scan gives the same bytes; the widest one
@@ -37,9 +38,11 @@ public:
     // for the next chunk, or finish(), to tell whether it is lone.
     // False when memory for the growth runs out; the text is then unusable.
     bool normaliseChunk(std::string& text, std::size_t chunkStart);
-    // The same on memory the caller owns: rewrites chunk[0, size) in place and
-    // returns its new size, at most 2 * size; chunk must have room for 2 * size bytes.
-    std::size_t normaliseChunk(char* chunk, std::size_t size);
+    // The same on memory the caller owns: rewrites chunk[0, size) in place and sets
+    // size to its new size, at most twice the old; chunk must have room for twice
+    // the old size, and bytes past the new size may have been written.
+    // False when memory for the stage runs out; the text is then unusable.
+    bool normaliseChunk(char* chunk, std::size_t& size);
 
     // Ends the text: settles a CR left waiting and adds the last line's CR LF when it
     // has none. Grows the text by at most two bytes. Ready for a new text afterwards.
@@ -51,17 +54,18 @@ public:
     static bool normaliseText(std::string& text);
 
 private:
-    // What a chunk's rewrite needs: its lone CRs, and whether the CR that ended the
-    // previous chunk turned out lone (its LF goes in front of this chunk).
-    struct Growth {
-        std::size_t loneCrs = 0;
-        bool settlesCr = false;
-    };
-    Growth measure(const char* chunk, std::size_t size);
-    void grow(char* chunk, std::size_t size, Growth growth) const;
+    // The stage holds the part of a chunk that moves; it is kept from chunk to chunk.
+    static constexpr std::size_t kStageMinimum = 256 * 1024;
+
+    bool reserveStage(std::size_t bytes);
+    // Rewrites chunk[0, size) with stores below limit, which the growth must leave
+    // room for; grown is the new size.
+    bool rewrite(char* chunk, std::size_t size, const char* limit, std::size_t& grown);
 
     Scan scan_;
     bool pendingCr_ = false; // the text so far ends with a CR whose successor is unseen
+    std::unique_ptr<char[]> stage_;
+    std::size_t stageSize_ = 0;
 };
 
 } // namespace kolvane

@@ -69,7 +69,10 @@ InputFile::Reach reachOf(bool link)
 InputFile::ChunkHook lineEndsHook(LineEnds& lineEnds)
 {
     return [&lineEnds](TextBuffer& text, std::size_t chunkStart) {
-        text.setSize(chunkStart + lineEnds.normaliseChunk(text.data() + chunkStart, text.size() - chunkStart));
+        std::size_t size = text.size() - chunkStart;
+        if (!lineEnds.normaliseChunk(text.data() + chunkStart, size))
+            return false;
+        text.setSize(chunkStart + size);
         return true;
     };
 }
@@ -178,9 +181,11 @@ Result PackRun::packAll()
     if (outputFor(window_.extensionText(), refusal) == nullptr)
         return fail(*refusal);
     const InputFile::StopCheck stop = [this] { return window_.cancelRequested(); };
+    // One for the whole pack, so that its stage is allocated once: finish() readies
+    // it for the next file, and a file that fails ends the pack.
+    LineEnds lineEnds;
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& name = names[i];
-        LineEnds lineEnds;
         FileResult read = InputFile::readWhole(inputFolder(window_.folderText()), name, buffer_,
                                                lineEndsHook(lineEnds), stop, reachOf(links[i]));
         // The reader leaves room for the two bytes the end may add.

@@ -94,7 +94,8 @@ std::string normaliseInRuns(const std::string& text, const std::vector<std::size
         for (std::size_t i = 0; i <= cuts.size(); ++i) {
             const std::size_t end = i < cuts.size() ? cuts[i] : text.size();
             std::memcpy(buffer.get() + used, text.data() + at, end - at);
-            const std::size_t grown = lineEnds.normaliseChunk(buffer.get() + used, end - at);
+            std::size_t grown = end - at;
+            EXPECT_TRUE(lineEnds.normaliseChunk(buffer.get() + used, grown));
             EXPECT_LE(grown, 2 * (end - at)) << "run " << at << ".." << end;
             used += grown;
             at = end;
