@@ -155,6 +155,10 @@ void MainWindow::buildControls()
     Viewpattern->setMaxLength(std::numeric_limits<int>::max());
     Viewpattern->setAccessibleName(L[1]->text());
     useWindowColours(Viewpattern);
+    // The pack reads the extension before every file: kept converted as it changes.
+    extensionText_ = QFile::encodeName(Viewpattern->text()).toStdString();
+    connect(Viewpattern, &QLineEdit::textChanged, this,
+            [this](const QString& text) { extensionText_ = QFile::encodeName(text).toStdString(); });
 
     // Keeps the dialog's own font on purpose.
     re_select = new QPushButton(QStringLiteral("更新＞ (&R)"), this);
@@ -354,7 +358,7 @@ void MainWindow::setFolderText(const std::string& text)
 
 std::string MainWindow::extensionText() const
 {
-    return QFile::encodeName(Viewpattern->text()).toStdString();
+    return extensionText_;
 }
 
 std::string MainWindow::displayName(const std::string& rawName) const

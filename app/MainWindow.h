@@ -94,6 +94,7 @@ private:
     PackState state_;
     // The folder text byte for byte; the field shows it decoded.
     std::string folderText_;
+    std::string extensionText_; // the extension field's text as file-name bytes
     FileListModel* model_ = nullptr;
 
     CommandGuard guard_;

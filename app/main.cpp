@@ -4,6 +4,7 @@
 #include "platform/shell/ShellFactory.h"
 #include "platform/toolkit/FontSubstitutes.h"
 #include "platform/toolkit/HighDpi.h"
+#include "platform/toolkit/PlainEventDispatcher.h"
 #include "platform/toolkit/StopSignalNotifier.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char* argv[])
 {
     // Before the application object: Qt reads its scaling settings while it starts.
     kolvane::HighDpi::disableScaling();
+    kolvane::PlainEventDispatcher::choose();
     QApplication app(argc, argv);
     // Past a file-size limit the pack fails and puts the output back, rather than dying mid-file.
     kolvane::FileSizeSignal::ignore();

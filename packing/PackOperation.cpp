@@ -99,6 +99,11 @@ private:
     TextBuffer& buffer_;
     FolderHandle inputs_;
     std::vector<std::unique_ptr<PackOutput>> outputs_; // in the order they were first locked
+    // The output the last file went to, and the texts that named it: the same texts
+    // name it again without building its path.
+    PackOutput* lastOutput_ = nullptr;
+    std::string lastFolder_;
+    std::string lastExtension_;
 };
 
 Result PackRun::fail(Result result)
@@ -111,6 +116,7 @@ Result PackRun::fail(Result result)
             unrestored = PackMessages::restoreFailed(window_.displayName((*it)->path()), restored);
     }
     outputs_.clear();
+    lastOutput_ = nullptr;
     buffer_.clear();
     if (!unrestored.empty()) {
         // Even a cancelled pack tells this one: the user must learn the output changed.
@@ -131,11 +137,16 @@ Result PackRun::writeFailure(const PackOutput& output, const FileResult& written
 PackOutput* PackRun::outputFor(const std::string& extension, std::optional<Result>& refusal)
 {
     const std::string folder = window_.folderText();
+    if (lastOutput_ != nullptr && extension == lastExtension_ && folder == lastFolder_)
+        return lastOutput_;
     const std::string path = FolderText::outputPath(folder, extension);
+    lastOutput_ = nullptr;
+    lastFolder_ = folder;
+    lastExtension_ = extension;
     // One output per file: where names fold case, "TXT" after "txt" is the same one.
     for (const std::unique_ptr<PackOutput>& output : outputs_) {
         if (PackJournal::sameName(output->path(), path))
-            return output.get();
+            return lastOutput_ = output.get();
     }
     auto output = std::make_unique<PackOutput>(folder, extension);
     PackOutput::Lock lock = PackOutput::Lock::Busy;
@@ -154,7 +165,7 @@ PackOutput* PackRun::outputFor(const std::string& extension, std::optional<Resul
         return nullptr;
     }
     outputs_.push_back(std::move(output));
-    return outputs_.back().get();
+    return lastOutput_ = outputs_.back().get();
 }
 
 const FolderHandle& PackRun::inputFolder(const std::string& folderText)
@@ -219,6 +230,7 @@ Result PackRun::packAll()
             return fail(writeFailure(*output, finished, window_.extensionText()));
     }
     outputs_.clear();
+    lastOutput_ = nullptr;
     return {PackOutcome::Done, std::string(PackMessages::kDone)};
 }
 

@@ -8,6 +8,7 @@
 #include "packing/MatchingFileList.h"
 #include "platform/toolkit/FontSubstitutes.h"
 #include "platform/toolkit/HighDpi.h"
+#include "platform/toolkit/PlainEventDispatcher.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -89,6 +90,7 @@ int main(int argc, char* argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     kolvane::HighDpi::disableScaling();
+    kolvane::PlainEventDispatcher::choose();
     QApplication app(argc, argv);
     kolvane::FontSubstitutes::install();
 

@@ -7,10 +7,12 @@
 #include "platform/toolkit/FocusMarkStyle.h"
 #include "platform/toolkit/FontSubstitutes.h"
 #include "platform/toolkit/HighDpi.h"
+#include "platform/toolkit/PlainEventDispatcher.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/TempFolder.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QApplication>
 #include <QEventLoop>
@@ -212,6 +214,7 @@ private slots:
     void focusMarkOnCurrentListEntry_data();
     void focusMarkOnCurrentListEntry();
     void startState();
+    void eventLoopWithoutGlib();
     void tabOrder_data();
     void tabOrder();
     void keyboard_data();
@@ -880,6 +883,14 @@ void MainWindowTest::closeMidPackRestoresOutput()
     QVERIFY(!QGuiApplication::overrideCursor());
 }
 
+// The pause after every file runs the window's events through the dispatcher the
+// program asks for at start: Qt's own, several times cheaper a turn than GLib's.
+void MainWindowTest::eventLoopWithoutGlib()
+{
+    const QByteArray dispatcher = QAbstractEventDispatcher::instance()->metaObject()->className();
+    QVERIFY2(!dispatcher.contains("Glib"), dispatcher.constData());
+}
+
 void MainWindowTest::closeWithBrowserOpen_data()
 {
     closeRows();
@@ -916,6 +927,7 @@ void MainWindowTest::closeWithBrowserOpen()
 int main(int argc, char* argv[])
 {
     kolvane::HighDpi::disableScaling();
+    kolvane::PlainEventDispatcher::choose();
     QApplication app(argc, argv);
     kolvane::FontSubstitutes::install();
     // Windows close and open again across test functions.

@@ -2,6 +2,7 @@
 // file it is reading, puts the output back and the window closes, as a close
 // during a pack does. Its own program: the signal is caught for the process.
 #include "app/MainWindow.h"
+#include "platform/toolkit/PlainEventDispatcher.h"
 #include "platform/toolkit/StopSignalNotifier.h"
 #include "tests/support/FakeShell.h"
 
@@ -72,6 +73,7 @@ private slots:
 
 int main(int argc, char** argv)
 {
+    kolvane::PlainEventDispatcher::choose();
     QApplication app(argc, argv);
     StopSignalTest test;
     return QTest::qExec(&test, argc, argv);
