@@ -39,8 +39,10 @@ constexpr int kClientWidth = 562;
 constexpr int kClientHeight = 209;
 constexpr int kLineLeft = 0;
 constexpr int kLineWidth = 400;
-// About 30 list repaints a second while a pack walks the list.
-constexpr qint64 kHighlightIntervalMs = 33;
+// About twelve list repaints a second while a pack walks the list: each costs
+// over a millisecond, enough at thirty a second to slow a pack of small files by
+// several per cent, and twelve still read as steady progress.
+constexpr qint64 kHighlightIntervalMs = 80;
 
 QFont gothicFont()
 {

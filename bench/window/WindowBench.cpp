@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -73,6 +75,16 @@ std::string readFile(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Processor time, user and system, of this process (who = RUSAGE_SELF) or of its
+// finished children (RUSAGE_CHILDREN), in seconds.
+double cpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -121,7 +133,7 @@ int main(int argc, char* argv[])
         browse->click();
         QApplication::processEvents();
 
-        std::vector<double> windowTimes, cliTimes;
+        std::vector<double> windowTimes, cliTimes, windowCpu, cliCpu;
         std::string windowOutput;
         // How long the window goes without answering: a timer due every
         // millisecond notes the longest wait between two of its turns.
@@ -147,10 +159,12 @@ int main(int argc, char* argv[])
                 ticker.start();
                 sinceTick.invalidate();
             }
+            const double cpuBefore = cpuSeconds(RUSAGE_SELF);
             clock.start();
             pack->click();
             QApplication::processEvents();
             windowTimes.push_back(clock.nsecsElapsed() / 1e9);
+            windowCpu.push_back(cpuSeconds(RUSAGE_SELF) - cpuBefore);
             ticker.stop();
             if (messages.size() != 1 || messages.front() != "パック完了") {
                 std::fprintf(stderr, "the window's pack did not finish: %s\n",
@@ -164,6 +178,7 @@ int main(int argc, char* argv[])
             QProcess process;
             // Its standard error is no terminal, so it draws no progress line.
             QElapsedTimer clock;
+            const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
             clock.start();
             process.start(cli, {QString::fromStdString(packFolder.string())});
             if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit ||
@@ -174,6 +189,7 @@ int main(int argc, char* argv[])
                 return;
             }
             cliTimes.push_back(clock.nsecsElapsed() / 1e9);
+            cliCpu.push_back(cpuSeconds(RUSAGE_CHILDREN) - cpuBefore);
             if (readFile(output) != windowOutput) {
                 std::fprintf(stderr, "the window and kolvane-pack wrote different outputs\n");
                 status = 1;
@@ -183,6 +199,8 @@ int main(int argc, char* argv[])
         packByCli();
         windowTimes.clear();
         cliTimes.clear();
+        windowCpu.clear();
+        cliCpu.clear();
         for (int run = 0; run < kRuns && status == 0; ++run) {
             if (run % 2 == 0) {
                 packByWindow(false);
@@ -231,6 +249,7 @@ int main(int argc, char* argv[])
             std::printf("pack of %d files by kolvane-pack:  %.3f s\n", files, cliPack);
             std::printf("window / kolvane-pack:             %.2f (median of the rounds' ratios; target <= 1.15)\n",
                         median(ratios));
+            std::printf("processor time, window / kolvane-pack: %.3f s / %.3f s\n", median(windowCpu), median(cliCpu));
             std::printf("longest wait for events in a pack: %.1f ms (target <= 20)\n", longestGapNs / 1e6);
             std::printf("refresh listing %d files:        %.3f s (target <= 0.3 at 300,000)\n", listed, refreshTime);
             std::printf("  of which the listing alone:      %.3f s\n", listingTime);
