@@ -192,7 +192,8 @@ char* expandLfs(char* to, const char* from, std::size_t n, std::size_t judged, c
         if constexpr (Masks::kSpreads) {
             // Two lone CRs or more: the block at once.
             if ((mask & (mask - 1)) != 0) {
-                emit(i);
+                if (segment != i)
+                    emit(i);
                 if (static_cast<std::size_t>(limit - to) >= Masks::kSpreadReach) {
                     Masks::spread(to, from + i, mask);
                     segment = i + Masks::kWidth;

@@ -6,14 +6,34 @@
 // Meant for an instruction count, which does not depend on the machine's load:
 //   valgrind --tool=callgrind --toggle-collect='kolvane::LineEnds::normaliseChunk*'
 //            build/kolvane_line_ends_bench acr 8
-// Uses only what every version of the class offers, so the same file can be built
-// against an older one to compare.
+// Feeds the rule as the pack does, on memory it owns, through either form that
+// call has had (returning the new size, or setting it), so the same file can be
+// built against an older version of the class to compare.
 #include "packing/LineEnds.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <type_traits>
+
+namespace {
+
+template <class Rule>
+bool rewrite(Rule& rule, char* chunk, std::size_t& length)
+{
+    if constexpr (std::is_same_v<decltype(rule.normaliseChunk(chunk, length)), bool>) {
+        return rule.normaliseChunk(chunk, length);
+    } else {
+        length = rule.normaliseChunk(chunk, length);
+        return true;
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -39,17 +59,21 @@ int main(int argc, char** argv)
     source.resize(size);
 
     constexpr std::size_t kChunk = 256 * 1024;
-    std::string text;
-    text.reserve(2 * size + 2);
+    // Room for every chunk to double, as the pack's reader leaves it.
+    const auto text = std::make_unique<char[]>(2 * size + 2);
+    std::size_t used = 0;
     kolvane::LineEnds lineEnds;
+    const auto started = std::chrono::steady_clock::now();
     for (std::size_t at = 0; at < size; at += kChunk) {
-        const std::size_t start = text.size();
-        text.append(source, at, kChunk);
-        if (!lineEnds.normaliseChunk(text, start))
+        std::size_t length = std::min(kChunk, size - at);
+        std::memcpy(text.get() + used, source.data() + at, length);
+        if (!rewrite(lineEnds, text.get() + used, length))
             return 1;
+        used += length;
     }
-    if (!lineEnds.finish(text))
-        return 1;
-    std::printf("%zu bytes in, %zu out\n", size, text.size());
+    used = lineEnds.finish(text.get(), used);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+    // The copy in is part of the time, as the read is part of the pack's.
+    std::printf("%zu bytes in, %zu out, %.1f ms\n", size, used, took.count() * 1e3);
     return 0;
 }
