@@ -61,13 +61,21 @@ void sortByName(std::vector<std::string>& names)
     std::vector<SortKey> keys(names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
         keys[i] = keyOf(names[i], i);
-    std::sort(keys.begin(), keys.end(), [&names](const SortKey& a, const SortKey& b) {
+    const auto before = [&names](const SortKey& a, const SortKey& b) {
         if (a.high != b.high)
             return a.high < b.high;
         if (a.low != b.low)
             return a.low < b.low;
         return comesBefore(names[a.index], names[b.index]);
-    });
+    };
+    // Many folders list their files in the order they were made (tmpfs newest first,
+    // btrfs and small XFS folders oldest first), which is often the name order: one
+    // pass finds that, where the sort would take a dozen or more. Names are unique,
+    // so the reverse of a descending list is the ascending one.
+    if (std::is_sorted(keys.rbegin(), keys.rend(), before))
+        std::reverse(keys.begin(), keys.end());
+    else if (!std::is_sorted(keys.begin(), keys.end(), before))
+        std::sort(keys.begin(), keys.end(), before);
     std::vector<std::string> sorted;
     sorted.reserve(names.size());
     for (const SortKey& key : keys)

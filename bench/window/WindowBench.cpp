@@ -216,15 +216,28 @@ int main(int argc, char* argv[])
         shell.folder = listFolder.string();
         browse->click();
         QApplication::processEvents();
-        std::vector<double> refreshTimes;
+        std::vector<double> refreshTimes, lsTimes, refreshRatios;
+        // The refresh and `ls -f | wc -l` on the same folder in turn, as bench/run.sh
+        // times --list: the refresh until the list has laid out and painted the
+        // new entries (a layout the refresh left for later would run in the events).
+        const QString lsCommand = QStringLiteral("ls -f '%1' | wc -l").arg(QString::fromStdString(listFolder.string()));
         for (int run = 0; run < kRuns; ++run) {
             QElapsedTimer clock;
             clock.start();
             refresh->click();
-            // Until the list has laid out and painted the new entries.
-            list->doItemsLayout();
             QApplication::processEvents();
             refreshTimes.push_back(clock.nsecsElapsed() / 1e9);
+            QProcess ls;
+            ls.setStandardOutputFile(QProcess::nullDevice());
+            clock.start();
+            ls.start(QStringLiteral("sh"), {QStringLiteral("-c"), lsCommand});
+            if (!ls.waitForFinished(-1) || ls.exitCode() != 0) {
+                std::fprintf(stderr, "ls -f | wc -l failed on %s\n", listFolder.c_str());
+                status = 1;
+                break;
+            }
+            lsTimes.push_back(clock.nsecsElapsed() / 1e9);
+            refreshRatios.push_back(refreshTimes.back() / lsTimes.back());
         }
         // The listing alone, without the window: what the rest of the refresh adds to it.
         std::vector<double> listingTimes;
@@ -253,6 +266,9 @@ int main(int argc, char* argv[])
             std::printf("longest wait for events in a pack: %.1f ms (target <= 20)\n", longestGapNs / 1e6);
             std::printf("refresh listing %d files:        %.3f s (target <= 0.3 at 300,000)\n", listed, refreshTime);
             std::printf("  of which the listing alone:      %.3f s\n", listingTime);
+            std::printf("  ls -f | wc -l on that folder:    %.3f s\n", median(lsTimes));
+            std::printf("refresh / ls -f | wc -l:          %.2f (median of the rounds' ratios; target <= 1.4)\n",
+                        median(refreshRatios));
         }
     } else {
         status = 1;

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -54,6 +55,24 @@ TEST(MatchingFileList, OrdersByNameWithAsciiCaseIgnoredThenByBytes)
     EXPECT_EQ(listed(alike, "txt"), (Names{"report-2026-12-2.txt", "REPORT-2026-12-20-a.txt",
                                            "report-2026-12-20-A.txt", "Report-2026-12-20-b.txt",
                                            "report-2026-12-20.txt"}));
+}
+
+// Folders often list their files in the order they were made (tmpfs newest first),
+// so the files are made in name order, in reverse and nearly in order: each order
+// must come out sorted, names alike in their first sixteen bytes included.
+TEST(MatchingFileList, OrdersTheNamesWhateverOrderTheyWereMadeIn)
+{
+    const Names sorted = {"a.txt", "B.txt", "b.txt", "report-2026-12-20-A.txt", "report-2026-12-20-b.txt",
+                          "report-2026-12-20.txt", "z.txt"};
+    Names reversed(sorted.rbegin(), sorted.rend());
+    Names nearly = sorted;
+    std::swap(nearly[2], nearly[3]);
+    for (const Names& made : {sorted, reversed, nearly}) {
+        TempFolder dir;
+        for (const std::string& name : made)
+            dir.write(name, "x");
+        EXPECT_EQ(listed(dir, "txt"), sorted) << "made as " << testing::PrintToString(made);
+    }
 }
 
 TEST(MatchingFileList, ListsRegularFilesOnlyWithLinksFollowed)
