@@ -146,10 +146,17 @@ if [[ $checks == *,minimise,* ]]; then
   spy_pid=$!
   for _ in $(seq 50); do grep -q 'window state: Normal' "$work/states" && break; sleep 0.1; done
   grep -q 'window state: Normal' "$work/states" || fail "the window manager never managed the window"
+  # xprop reads the state when told it changed, so a window that comes back at once
+  # may be read as Normal both times: two changes after the minimise count as well.
+  changes_before=$(grep -c 'window state:' "$work/states")
+  minimised() {
+    grep -q 'window state: Iconic' "$work/states" ||
+      (( $(grep -c 'window state:' "$work/states") - changes_before >= 2 ))
+  }
   xdotool windowminimize "$window"
   restored=
   for _ in $(seq 50); do
-    if grep -q 'window state: Iconic' "$work/states" &&
+    if minimised &&
        [ "$(grep 'window state:' "$work/states" | tail -n1 | awk '{print $3}')" = Normal ] &&
        xwininfo -id "$window" | grep -q 'Map State: IsViewable'; then
       restored=yes
@@ -158,7 +165,7 @@ if [[ $checks == *,minimise,* ]]; then
     sleep 0.1
   done
   echo "states: $(grep 'window state:' "$work/states" | awk '{print $3}' | tr '\n' ' ')"
-  grep -q 'window state: Iconic' "$work/states" || fail "the window manager did not minimise the window"
+  minimised || fail "the window manager did not minimise the window"
   [ -n "$restored" ] || fail "the minimised window was not restored"
   xprop -id "$window" _NET_WM_STATE | grep -q '_NET_WM_STATE_HIDDEN' && fail "the window is still hidden"
   kill "$spy_pid" 2>/dev/null
