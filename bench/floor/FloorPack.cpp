@@ -11,7 +11,7 @@
 // the line rule applied to each read while it is in cache, with an AVX2 scan where
 // the CPU has it; one write per file; every file opened relative to the folder's
 // descriptor; the listing by readdir with its file types and a sort on keys made
-// once. Linux only.
+// once, skipped when the folder lists in name order or its reverse. Linux only.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -368,7 +368,11 @@ std::vector<std::string> matchingFiles(int folder, const std::string& extension)
         keyed.emplace_back(std::move(key), std::move(name));
     }
     ::closedir(dir);
-    std::sort(keyed.begin(), keyed.end());
+    // As the pack does: a folder that lists in name order or its reverse is not sorted again.
+    if (std::is_sorted(keyed.rbegin(), keyed.rend()))
+        std::reverse(keyed.begin(), keyed.end());
+    else if (!std::is_sorted(keyed.begin(), keyed.end()))
+        std::sort(keyed.begin(), keyed.end());
     std::vector<std::string> names;
     names.reserve(keyed.size());
     for (auto& entry : keyed)
