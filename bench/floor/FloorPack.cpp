@@ -288,7 +288,11 @@ std::size_t readWhole(int folder, const std::string& name)
     std::size_t readSoFar = 0;
     bool pendingCr = false;
     for (;;) {
-        const std::size_t ask = readSoFar < size ? std::min(kRead, size - readSoFar) : (readSoFar > size ? kRead : kProbe);
+        // The last run up to the size is asked with the probe: a read that stops
+        // short exactly at the size has found the end, with no read more.
+        std::size_t ask = readSoFar > size ? kRead : kProbe;
+        if (readSoFar < size)
+            ask = size - readSoFar > kRead ? kRead : size - readSoFar + kProbe;
         growTo(used + 2 * ask + 2 * kSlack);
         const ssize_t got = ::read(fd, buffer + used, ask);
         if (got < 0) {
@@ -300,6 +304,8 @@ std::size_t readWhole(int folder, const std::string& name)
             break;
         readSoFar += static_cast<std::size_t>(got);
         used += rewriteRun(buffer + used, static_cast<std::size_t>(got), &pendingCr);
+        if (static_cast<std::size_t>(got) < ask && readSoFar == size)
+            break;
     }
     if (::close(fd) != 0)
         die("cannot close", name);

@@ -1,5 +1,6 @@
 #include "platform/files/InputFile.h"
 
+#include "platform/files/WholeRead.h"
 #include "platform/files/posix/FileDescriptor.h"
 
 #include <algorithm>
@@ -13,57 +14,19 @@ namespace kolvane {
 
 namespace {
 
-// Bytes asked of each read: small enough that a run is still in cache when the
-// hook rewrites it.
-constexpr std::size_t kChunk = 256 * 1024;
-// Bytes asked of a read past the size the file had when opened: usually it finds the end.
-constexpr std::size_t kProbe = 512;
-// Two bytes the caller may add after the text.
-constexpr std::size_t kTail = 2;
-
 FileResult readAll(int fd, std::size_t sizeHint, TextBuffer& text, const InputFile::ChunkHook& hook,
                    const InputFile::StopCheck& stop)
 {
-    text.clear();
-    // Room for the hook to double every run, for the probe that finds the end, and
-    // for two bytes more: one reservation, unless the file grows while it is read.
-    if (sizeHint > (SIZE_MAX - kProbe - kTail) / 2 || !text.reserve(2 * sizeHint + 2 * kProbe + kTail))
-        return FileResult::failure(ENOMEM);
-    std::size_t readSoFar = 0;
-    std::size_t pastEnd = kProbe; // grows once the file turns out longer than it was
-    for (;;) {
-        const std::size_t ask = readSoFar < sizeHint ? std::min(kChunk, sizeHint - readSoFar) : pastEnd;
-        const std::size_t start = text.size();
-        if (start > SIZE_MAX - 2 * ask - kTail || !text.reserve(start + 2 * ask + kTail)) {
-            text.clear();
-            return FileResult::failure(ENOMEM);
+    const WholeRead::ReadFunction read = [fd](char* into, std::size_t ask) {
+        for (;;) {
+            const ssize_t got = ::read(fd, into, ask);
+            if (got >= 0)
+                return WholeRead::Step{static_cast<std::size_t>(got), 0};
+            if (errno != EINTR)
+                return WholeRead::Step{0, errno};
         }
-        // Straight into the buffer: nothing is filled first.
-        const ssize_t got = ::read(fd, text.data() + start, ask);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            text.clear();
-            return FileResult::failure(error);
-        }
-        if (got == 0)
-            break;
-        text.setSize(start + static_cast<std::size_t>(got));
-        if (hook && !hook(text, start)) {
-            text.clear();
-            return FileResult::failure(ENOMEM);
-        }
-        // After every read, so that a file that keeps growing cannot hold a stop off.
-        if (stop && stop()) {
-            text.clear();
-            return FileResult::failure(FileError::Stopped);
-        }
-        readSoFar += static_cast<std::size_t>(got);
-        if (readSoFar >= sizeHint)
-            pastEnd = readSoFar > sizeHint ? kChunk : kProbe;
-    }
-    return FileResult::success();
+    };
+    return WholeRead::run(read, sizeHint, ENOMEM, text, hook, stop);
 }
 
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;

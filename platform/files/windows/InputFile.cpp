@@ -1,5 +1,7 @@
 #include "platform/files/InputFile.h"
 
+#include "platform/files/WholeRead.h"
+
 #include "platform/files/windows/FileHandle.h"
 #include "platform/files/windows/FileOwner.h"
 #include "platform/files/windows/HandleInfo.h"
@@ -17,53 +19,16 @@ namespace kolvane {
 
 namespace {
 
-// Bytes asked of each read: small enough that a run is still in cache when the
-// hook rewrites it.
-constexpr std::size_t kChunk = 256 * 1024;
-// Bytes asked of a read past the size the file had when opened: usually it finds the end.
-constexpr std::size_t kProbe = 512;
-
 FileResult readAll(HANDLE file, std::size_t sizeHint, TextBuffer& text, const InputFile::ChunkHook& hook,
                    const InputFile::StopCheck& stop)
 {
-    text.clear();
-    // Room for the hook to double every run, for the probe that finds the end, and
-    // for two bytes more.
-    constexpr std::size_t kSlack = 2 * kProbe + 2;
-    if (sizeHint > (SIZE_MAX - kSlack) / 2 || !text.reserve(2 * sizeHint + kSlack))
-        return FileResult::failure(ERROR_NOT_ENOUGH_MEMORY);
-    std::size_t readSoFar = 0;
-    std::size_t pastEnd = kProbe; // grows once the file turns out longer than it was
-    for (;;) {
-        const std::size_t ask = readSoFar < sizeHint ? std::min(kChunk, sizeHint - readSoFar) : pastEnd;
-        const std::size_t start = text.size();
-        if (start > SIZE_MAX - 2 * ask - 2 || !text.reserve(start + 2 * ask + 2)) {
-            text.clear();
-            return FileResult::failure(ERROR_NOT_ENOUGH_MEMORY);
-        }
+    const WholeRead::ReadFunction read = [file](char* into, std::size_t ask) {
         DWORD got = 0;
-        if (!ReadFile(file, text.data() + start, static_cast<DWORD>(ask), &got, nullptr)) {
-            const DWORD error = GetLastError();
-            text.clear();
-            return FileResult::failure(static_cast<int>(error));
-        }
-        text.setSize(start + got);
-        if (got == 0)
-            break;
-        if (hook && !hook(text, start)) {
-            text.clear();
-            return FileResult::failure(ERROR_NOT_ENOUGH_MEMORY);
-        }
-        // After every read, so that a file that keeps growing cannot hold a stop off.
-        if (stop && stop()) {
-            text.clear();
-            return FileResult::failure(FileError::Stopped);
-        }
-        readSoFar += got;
-        if (readSoFar >= sizeHint)
-            pastEnd = readSoFar > sizeHint ? kChunk : kProbe;
-    }
-    return FileResult::success();
+        if (!ReadFile(file, into, static_cast<DWORD>(ask), &got, nullptr))
+            return WholeRead::Step{0, static_cast<int>(GetLastError())};
+        return WholeRead::Step{got, 0};
+    };
+    return WholeRead::run(read, sizeHint, ERROR_NOT_ENOUGH_MEMORY, text, hook, stop);
 }
 
 // Other programs may go on reading, writing, renaming or deleting an input

@@ -86,20 +86,23 @@ TEST(InputFile, ReadsPastTheSizeTheFileHadWhenOpened)
         EXPECT_EQ(textOf(text), expected);
     }
 
+    // Grown after the first run by more than one run, and by less than the bytes
+    // the last run asks beyond the size the file had.
     const std::string first(300 * 1024, 'a');
-    const std::string added = std::string(200 * 1024, 'b') + "end";
-    const TempFile file(first);
-    bool appended = false;
-    TextBuffer text;
-    const FileResult result = InputFile::readWhole(file.path(), text, [&](TextBuffer&, std::size_t) {
-        if (!appended)
-            std::ofstream(file.path(), std::ios::binary | std::ios::app) << added;
-        appended = true;
-        return true;
-    });
-    ASSERT_TRUE(result.ok) << result.reason;
-    EXPECT_EQ(textOf(text), first + added);
-    EXPECT_GE(text.capacity(), text.size() + 2);
+    for (const std::string& added : {std::string(200 * 1024, 'b') + "end", std::string("end")}) {
+        const TempFile file(first);
+        bool appended = false;
+        TextBuffer text;
+        const FileResult result = InputFile::readWhole(file.path(), text, [&](TextBuffer&, std::size_t) {
+            if (!appended)
+                std::ofstream(file.path(), std::ios::binary | std::ios::app) << added;
+            appended = true;
+            return true;
+        });
+        ASSERT_TRUE(result.ok) << result.reason;
+        EXPECT_EQ(textOf(text), first + added) << added.size() << " bytes added";
+        EXPECT_GE(text.capacity(), text.size() + 2);
+    }
 }
 
 // Files of several reads, of less than one, and one whose size the system gives as
