@@ -9,10 +9,18 @@
 #   SHRINK=16 RUNS=1 bench/run.sh         every size and count divided by 16: a quick check
 #   WINDOW=1 bench/run.sh                 also the window bench (a Qt build)
 #   LIST=0 bench/run.sh                   without the listing of 300,000 files
+#   CPU=7 bench/run.sh                    every program on that one CPU (taskset)
 #
 # Each round runs the three programs once, in an order that turns round by round;
 # a time is the median over the rounds, a ratio the median of the rounds' ratios.
 set -euo pipefail
+
+# On one CPU the programs compared meet the same cache and the same neighbours: on a
+# shared machine that holds a ratio steadier than letting each run wherever it lands.
+if [ -n "${CPU:-}" ] && [ -z "${KOLVANE_BENCH_PINNED:-}" ]; then
+  command -v taskset >/dev/null || { echo "CPU= needs taskset (Debian package util-linux)" >&2; exit 2; }
+  KOLVANE_BENCH_PINNED=1 exec taskset -c "$CPU" "$0" "$@"
+fi
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -197,7 +205,7 @@ for i in range(int(sys.argv[2])): open(os.path.join(sys.argv[1], "file%06d.txt" 
   rm -rf "$data/list"
 fi
 
-echo "($build_type build, $(nproc) CPUs, $(free -g | awk '/^Mem:/ {print $2}') GiB RAM, data in $(dirname "$data"), median of $runs)"
+echo "($build_type build, $(nproc --all) CPUs${CPU:+, every program on CPU $CPU}, $(free -g | awk '/^Mem:/ {print $2}') GiB RAM, data in $(dirname "$data"), median of $runs)"
 
 if [ "${WINDOW:-0}" = 1 ]; then
   echo
