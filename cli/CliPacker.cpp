@@ -99,7 +99,7 @@ int list(const CliRequest& request, const std::string& folderText, std::FILE* ou
     CliWindow window(folderText, extension, noProgress, err);
     window.packState().intFolderSet = 1;
     const ListRefresh listed = RefreshCommand::refresh(window);
-    if (!listed.ok) {
+    if (!listed.ok()) {
         CliMessage::print(err, PackMessages::folderUnreadable(window.displayName(folderText), listed.failure), true);
         return CliPacker::kFailed;
     }

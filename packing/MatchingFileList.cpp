@@ -101,13 +101,13 @@ ListRefresh MatchingFileList::refresh(const std::string& folderText, const std::
             return pattern.matches(name);
         },
         found, &extras);
-    if (!listed.ok)
-        return {false, listed, {}};
+    if (!listed.ok())
+        return {listed, {}};
     sortByName(found);
     names_ = std::move(found);
     links_ = std::move(extras.links);
     std::sort(links_.begin(), links_.end());
-    return {true, {}, std::move(extras.asideNames)};
+    return {{}, std::move(extras.asideNames)};
 }
 
 bool MatchingFileList::isLink(const std::string& name) const

@@ -8,12 +8,13 @@
 
 namespace kolvane {
 
-// Outcome of one refresh: ok, or why the folder could not be read; and the
+// Outcome of one refresh: ok (failure.ok()), or why the folder could not be read; and the
 // journals of interrupted packs met in the folder (bare names).
 struct ListRefresh {
-    bool ok = true;
     FileResult failure;
     std::vector<std::string> journals;
+
+    bool ok() const { return failure.ok(); }
 };
 
 // The names of the regular files of one folder that match "*." + extension,

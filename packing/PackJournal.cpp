@@ -141,7 +141,7 @@ PackJournal::Recovery PackJournal::recover(const std::string& folderText, Journa
     Recovery recovery;
     std::string bytes;
     FileResult read = journal.read(bytes);
-    if (!read.ok) {
+    if (!read.ok()) {
         journal.close();
         return {false, true, journal.path(), read};
     }
@@ -156,10 +156,10 @@ PackJournal::Recovery PackJournal::recover(const std::string& folderText, Journa
         const FileResult looked = OutputFile::state(recovery.outputPath, now);
         FileState expected;
         expected.identity = record->identity;
-        if (!looked.ok && looked.error != FileError::NotFound) {
+        if (!looked.ok() && looked.error != FileError::NotFound) {
             recovery.failed = true;
             recovery.reason = looked;
-        } else if (!looked.ok || now.identity != record->identity) {
+        } else if (!looked.ok() || now.identity != record->identity) {
             // Gone or another file: what the pack made is not there. An output
             // that was there before and is no longer is not ours to bring back.
             if (record->existed) {
@@ -171,12 +171,12 @@ PackJournal::Recovery PackJournal::recover(const std::string& folderText, Journa
             recovery.reason = FileResult::failure(FileError::ChangedByOther);
         } else if (record->existed && now.size > record->size) {
             recovery.reason = OutputFile::truncate(recovery.outputPath, expected, false, record->size);
-            recovery.putBack = recovery.reason.ok;
-            recovery.failed = !recovery.reason.ok;
+            recovery.putBack = recovery.reason.ok();
+            recovery.failed = !recovery.reason.ok();
         } else if (!record->existed) {
             recovery.reason = OutputFile::remove(recovery.outputPath, expected, false);
-            recovery.putBack = recovery.reason.ok;
-            recovery.failed = !recovery.reason.ok;
+            recovery.putBack = recovery.reason.ok();
+            recovery.failed = !recovery.reason.ok();
         }
     }
     // A reason that may pass (no access, say) keeps the journal for a later try;
@@ -187,7 +187,7 @@ PackJournal::Recovery PackJournal::recover(const std::string& folderText, Journa
         return recovery;
     }
     const FileResult removed = journal.remove();
-    if (!removed.ok && !recovery.failed) {
+    if (!removed.ok() && !recovery.failed) {
         recovery.failed = true;
         recovery.reason = removed;
         if (recovery.outputPath.empty())

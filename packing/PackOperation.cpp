@@ -51,7 +51,7 @@ Result checkBeforePacking(PackWindow& window, const ListRefresh& listed)
         return {PackOutcome::NoFolder, std::string(PackMessages::kNoFolder)};
     if (std::optional<Result> refusal = refuseExtension(window.extensionText()))
         return *refusal;
-    if (!listed.ok)
+    if (!listed.ok())
         return {PackOutcome::FolderUnreadable,
                 PackMessages::folderUnreadable(window.displayName(window.folderText()), listed.failure)};
     if (window.packState().fileList.count() == 0)
@@ -112,7 +112,7 @@ Result PackRun::fail(Result result)
     std::string unrestored;
     for (auto it = outputs_.rbegin(); it != outputs_.rend(); ++it) {
         const FileResult restored = (*it)->restore();
-        if (!restored.ok && unrestored.empty())
+        if (!restored.ok() && unrestored.empty())
             unrestored = PackMessages::restoreFailed(window_.displayName((*it)->path()), restored);
     }
     outputs_.clear();
@@ -153,7 +153,7 @@ PackOutput* PackRun::outputFor(const std::string& extension, std::optional<Resul
     const FileResult locked = output->lock(lock);
     if (!output->recovered().outputPath.empty() && output->recovered().putBack)
         window_.showNotice(PackMessages::recovered(window_.displayName(output->recovered().outputPath)));
-    if (!locked.ok) {
+    if (!locked.ok()) {
         refusal = output->recovered().failed
             ? Result{PackOutcome::WriteFailed,
                      PackMessages::restoreFailed(window_.displayName(output->recovered().outputPath), locked)}
@@ -200,11 +200,11 @@ Result PackRun::packAll()
         FileResult read = InputFile::readWhole(inputFolder(window_.folderText()), name, buffer_,
                                                lineEndsHook(lineEnds), stop, reachOf(links[i]));
         // The reader leaves room for the two bytes the end may add.
-        if (read.ok)
+        if (read.ok())
             buffer_.setSize(lineEnds.finish(buffer_.data(), buffer_.size()));
-        if (!read.ok && read.error == FileError::Stopped)
+        if (!read.ok() && read.error == FileError::Stopped)
             return fail({PackOutcome::Cancelled, {}});
-        if (!read.ok)
+        if (!read.ok())
             return fail({PackOutcome::ReadFailed,
                          PackMessages::inputUnreadable(window_.displayName(name), read, window_.extensionText())});
 
@@ -220,13 +220,13 @@ Result PackRun::packAll()
         if (output == nullptr)
             return fail(*refusal);
         const FileResult written = output->append(buffer_.view());
-        if (!written.ok)
+        if (!written.ok())
             return fail(writeFailure(*output, written, extension));
         buffer_.clear();
     }
     for (const std::unique_ptr<PackOutput>& output : outputs_) {
         const FileResult finished = output->finish();
-        if (!finished.ok)
+        if (!finished.ok())
             return fail(writeFailure(*output, finished, window_.extensionText()));
     }
     outputs_.clear();

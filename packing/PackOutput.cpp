@@ -17,7 +17,7 @@ FileResult PackOutput::lock(Lock& lock)
     for (int attempt = 0;; ++attempt) {
         JournalFile::Lock how = JournalFile::Lock::Held;
         const FileResult opened = journal_.open(journalPath, true, how);
-        if (!opened.ok)
+        if (!opened.ok())
             return opened;
         if (how != JournalFile::Lock::Held) {
             // Another user's journal is as good as a pack under way: never ours to use.
@@ -26,7 +26,7 @@ FileResult PackOutput::lock(Lock& lock)
         }
         std::string bytes;
         const FileResult read = journal_.read(bytes);
-        if (!read.ok)
+        if (!read.ok())
             return read;
         if (bytes.empty() || attempt > 0) {
             lock = Lock::Taken;
@@ -42,7 +42,7 @@ FileResult PackOutput::lock(Lock& lock)
 FileResult PackOutput::start()
 {
     FileResult prepared = OutputFile::prepare(path_, before_, created_);
-    if (!prepared.ok)
+    if (!prepared.ok())
         return prepared;
     PackJournal::Record record;
     record.outputName = outputName_;
@@ -60,12 +60,12 @@ FileResult PackOutput::append(std::string_view data)
 {
     if (!started_) {
         FileResult started = start();
-        if (!started.ok)
+        if (!started.ok())
             return started;
     }
     FileState after;
     FileResult written = OutputFile::append(folder_, outputName_, data, last_, after);
-    if (!written.ok && written.error == FileError::ChangedByOther)
+    if (!written.ok() && written.error == FileError::ChangedByOther)
         tainted_ = true;
     appended_ = appended_ || after != last_;
     last_ = after;
@@ -76,7 +76,7 @@ FileResult PackOutput::finish()
 {
     if (started_) {
         FileResult synced = OutputFile::sync(path_, last_.identity);
-        if (!synced.ok)
+        if (!synced.ok())
             return synced;
     }
     started_ = false;
@@ -100,24 +100,24 @@ FileResult PackOutput::restore()
             result = FileResult::failure(FileError::ChangedByOther);
         } else if (created_) {
             result = OutputFile::remove(path_, last_, true);
-            if (!result.ok && result.error == FileError::NotFound)
+            if (!result.ok() && result.error == FileError::NotFound)
                 result = FileResult::success(); // gone already: as it was
         } else if (appended_) {
             result = OutputFile::truncate(path_, last_, true, before_.size);
         }
-        if (!result.ok && result.error == FileError::Replaced)
+        if (!result.ok() && result.error == FileError::Replaced)
             result = FileResult::failure(FileError::ChangedByOther);
-        if (!result.ok && result.error == FileError::NotFound)
+        if (!result.ok() && result.error == FileError::NotFound)
             result = FileResult::failure(FileError::ChangedByOther);
     }
     // Kept after a failure that may pass, so that a later refresh can still put it back.
-    if (!result.ok && result.error != FileError::ChangedByOther) {
+    if (!result.ok() && result.error != FileError::ChangedByOther) {
         journal_.close();
         return result;
     }
     started_ = false;
     const FileResult released = release();
-    return result.ok ? released : result;
+    return result.ok() ? released : result;
 }
 
 } // namespace kolvane

@@ -17,7 +17,7 @@ bool recoverAll(PackWindow& window, const std::vector<std::string>& journals)
         JournalFile journal;
         JournalFile::Lock lock = JournalFile::Lock::Held;
         // Held by a live pack, another user's, or gone meanwhile: not ours to touch.
-        if (!journal.open(folder + name, false, lock).ok || lock != JournalFile::Lock::Held)
+        if (!journal.open(folder + name, false, lock).ok() || lock != JournalFile::Lock::Held)
             continue;
         const PackJournal::Recovery recovery = PackJournal::recover(folder, journal);
         changed = changed || recovery.putBack;
@@ -36,7 +36,7 @@ ListRefresh RefreshCommand::refresh(PackWindow& window)
     MatchingFileList& list = window.packState().fileList;
     ListRefresh result = list.refresh(window.folderText(), window.extensionText());
     // The list must show the outputs as they are once put back.
-    if (result.ok && !result.journals.empty() && recoverAll(window, result.journals))
+    if (result.ok() && !result.journals.empty() && recoverAll(window, result.journals))
         result = list.refresh(window.folderText(), window.extensionText());
     window.fileListRefreshed();
     return result;
@@ -45,7 +45,7 @@ ListRefresh RefreshCommand::refresh(PackWindow& window)
 void RefreshCommand::re_select_Click(PackWindow& window)
 {
     const ListRefresh result = refresh(window);
-    if (!result.ok)
+    if (!result.ok())
         window.showMessage(PackMessages::folderUnreadable(window.displayName(window.folderText()), result.failure));
 }
 

@@ -27,14 +27,15 @@ enum class FileError {
     Other,            // only the system's own text describes it
 };
 
-// Outcome of one file operation: ok, or what went wrong. A failure the system
-// reported keeps the system's error number (errno, or GetLastError on Windows)
-// and the system's own text for it.
+// Outcome of one file operation: ok (error None), or what went wrong. A failure
+// the system reported keeps the system's error number (errno, or GetLastError
+// on Windows) and the system's own text for it.
 struct FileResult {
-    bool ok = true;
     FileError error = FileError::None;
     int systemError = 0; // 0 when the fault was found by this program, not reported by the system
-    std::string reason;  // the system's own text; for a fault of ours, a short English note
+    std::string reason;  // the system's own text; empty for a fault of ours
+
+    bool ok() const { return error == FileError::None; }
 
     static FileResult success() { return {}; }
     // A failure the system reported with this error number (platform source).

@@ -21,7 +21,7 @@ Names listed(const TempFolder& dir, const std::string& extension)
 {
     MatchingFileList list;
     const ListRefresh result = list.refresh(dir.folderText(), extension);
-    EXPECT_TRUE(result.ok) << result.failure.reason;
+    EXPECT_TRUE(result.ok()) << result.failure.reason;
     return list.names();
 }
 
@@ -93,13 +93,13 @@ TEST(MatchingFileList, EveryRefreshReadsTheFolderAnew)
     TempFolder dir;
     dir.write("a.txt", "x");
     MatchingFileList list;
-    ASSERT_TRUE(list.refresh(dir.folderText(), "txt").ok);
+    ASSERT_TRUE(list.refresh(dir.folderText(), "txt").ok());
     EXPECT_EQ(list.names(), Names{"a.txt"});
     dir.write("b.txt", "x");
-    ASSERT_TRUE(list.refresh(dir.folderText(), "txt").ok);
+    ASSERT_TRUE(list.refresh(dir.folderText(), "txt").ok());
     EXPECT_EQ(list.names(), (Names{"a.txt", "b.txt"}));
     std::filesystem::remove(dir.file("a.txt"));
-    ASSERT_TRUE(list.refresh(dir.folderText(), "txt").ok);
+    ASSERT_TRUE(list.refresh(dir.folderText(), "txt").ok());
     EXPECT_EQ(list.names(), Names{"b.txt"});
 }
 
@@ -151,22 +151,22 @@ TEST(MatchingFileList, UnreadableFolderGivesAnEmptyListAndTheReason)
     dir.write("a.txt", "x");
     dir.write("plain", "x");
     MatchingFileList list;
-    ASSERT_TRUE(list.refresh(dir.folderText(), "txt").ok);
+    ASSERT_TRUE(list.refresh(dir.folderText(), "txt").ok());
     ASSERT_EQ(list.count(), 1u);
 
     ListRefresh missing = list.refresh(dir.file("gone") + "/", "txt");
-    EXPECT_FALSE(missing.ok);
+    EXPECT_FALSE(missing.ok());
     EXPECT_EQ(missing.failure.reason, "No such file or directory");
     EXPECT_EQ(list.count(), 0u);
 
     ListRefresh notFolder = list.refresh(dir.file("plain") + "/", "txt");
-    EXPECT_FALSE(notFolder.ok);
+    EXPECT_FALSE(notFolder.ok());
     EXPECT_EQ(notFolder.failure.reason, "Not a directory");
 
     if (::geteuid() != 0) {
         ASSERT_EQ(::chmod(dir.path().c_str(), 0300), 0);
         ListRefresh denied = list.refresh(dir.folderText(), "txt");
-        EXPECT_FALSE(denied.ok);
+        EXPECT_FALSE(denied.ok());
         EXPECT_EQ(denied.failure.reason, "Permission denied");
     }
 }
@@ -175,7 +175,7 @@ TEST(MatchingFileList, EmptyFolderTextListsNothingAndReportsNothing)
 {
     MatchingFileList list;
     const ListRefresh result = list.refresh("", "txt");
-    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(result.ok());
     EXPECT_EQ(list.count(), 0u);
 }
 

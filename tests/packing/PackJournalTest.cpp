@@ -89,7 +89,7 @@ TEST_F(PackLockTest, AJournalHeldElsewhereRefusesThePackBeforeAnythingIsRead)
 {
     JournalFile held;
     JournalFile::Lock lock = JournalFile::Lock::HeldByOther;
-    ASSERT_TRUE(held.open(dir.file("alldata-journal-txt"), true, lock).ok);
+    ASSERT_TRUE(held.open(dir.file("alldata-journal-txt"), true, lock).ok());
     ASSERT_EQ(lock, JournalFile::Lock::Held);
 
     EXPECT_EQ(PackOperation::run(window), PackOutcome::Busy);
@@ -108,7 +108,7 @@ TEST_F(PackLockTest, ACleanPackLeavesNoJournalAndARecordOfOurOwnIsPutBack)
 
     // A record of ours with nobody holding it: what a pack cut off leaves.
     FileState output;
-    ASSERT_TRUE(OutputFile::state(dir.file("alldata.txt"), output).ok);
+    ASSERT_TRUE(OutputFile::state(dir.file("alldata.txt"), output).ok());
     PackJournal::Record record;
     record.outputName = "alldata.txt";
     record.existed = true;

@@ -35,7 +35,7 @@ FileError classify(int errorNumber)
 
 FileResult FileResult::failure(int systemError)
 {
-    return {false, classify(systemError), systemError, std::strerror(systemError)};
+    return {classify(systemError), systemError, std::strerror(systemError)};
 }
 
 } // namespace kolvane

@@ -76,7 +76,7 @@ FileResult readAt(int folder, const std::string& name, TextBuffer& text, const I
     struct stat info {};
     if (reach == InputFile::Reach::SameOwnerLink) {
         const FileResult opened = openThroughLink(folder, name, fd, info);
-        if (!opened.ok)
+        if (!opened.ok())
             return opened;
     } else {
         // A plain file at the refresh: a link put in its place is not followed.
@@ -95,7 +95,7 @@ FileResult readAt(int folder, const std::string& name, TextBuffer& text, const I
         return FileResult::failure(ENOMEM);
 
     const FileResult result = readAll(fd.get(), static_cast<std::size_t>(info.st_size), text, hook, stop);
-    if (!result.ok)
+    if (!result.ok())
         return result;
     if (!fd.close()) {
         const int error = errno;

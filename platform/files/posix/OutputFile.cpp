@@ -79,9 +79,9 @@ FileResult OutputFile::prepare(const std::string& path, FileState& state, bool& 
     for (;;) {
         FileDescriptor fd;
         FileResult opened = openRegular(path, O_WRONLY | O_APPEND, fd, state);
-        if (opened.ok || opened.systemError != ENOENT) {
+        if (opened.ok() || opened.systemError != ENOENT) {
             created = false;
-            return opened.ok && !fd.close() ? FileResult::failure(errno) : opened;
+            return opened.ok() && !fd.close() ? FileResult::failure(errno) : opened;
         }
         // Absent: make it, and only it, so that nobody else's file is ever taken for ours.
         fd = FileDescriptor(::open(path.c_str(), kAppendFlags | O_CREAT | O_EXCL, kNewFileMode));
@@ -110,10 +110,10 @@ FileResult appendAt(int folder, const std::string& name, std::string_view data, 
     // The check that nobody replaced or changed the file costs one fstat of the
     // descriptor this write goes through.
     FileResult opened = openRegularAt(folder, name, O_WRONLY | O_APPEND, fd, before);
-    if (!opened.ok)
+    if (!opened.ok())
         return opened;
     FileResult same = matches(before, expected, true, 0);
-    if (!same.ok)
+    if (!same.ok())
         return same;
     std::size_t written = 0;
     FileResult wrote = writeAll(fd.get(), data, written);
@@ -122,7 +122,7 @@ FileResult appendAt(int folder, const std::string& name, std::string_view data, 
     // the next append or at restore, which is where they are caught.
     after = before;
     after.size += written;
-    if (!wrote.ok)
+    if (!wrote.ok())
         return wrote;
     if (!fd.close())
         return FileResult::failure(errno);
@@ -162,10 +162,10 @@ FileResult OutputFile::truncate(const std::string& path, const FileState& expect
     FileDescriptor fd;
     FileState now;
     FileResult opened = openRegular(path, O_WRONLY, fd, now);
-    if (!opened.ok)
+    if (!opened.ok())
         return opened;
     FileResult same = matches(now, expected, exact, size);
-    if (!same.ok)
+    if (!same.ok())
         return same;
     if (::ftruncate(fd.get(), static_cast<off_t>(size)) != 0 || ::fsync(fd.get()) != 0)
         return FileResult::failure(errno);
@@ -176,10 +176,10 @@ FileResult OutputFile::remove(const std::string& path, const FileState& expected
 {
     FileState now;
     FileResult looked = state(path, now);
-    if (!looked.ok)
+    if (!looked.ok())
         return looked;
     FileResult same = matches(now, expected, exact, 0);
-    if (!same.ok)
+    if (!same.ok())
         return same;
     if (::unlink(path.c_str()) != 0)
         return FileResult::failure(errno);
@@ -191,7 +191,7 @@ FileResult OutputFile::sync(const std::string& path, const FileIdentity& identit
     FileDescriptor fd;
     FileState now;
     FileResult opened = openRegular(path, O_RDONLY, fd, now);
-    if (!opened.ok)
+    if (!opened.ok())
         return opened;
     if (now.identity != identity)
         return FileResult::failure(FileError::Replaced);

@@ -73,7 +73,7 @@ std::string systemText(DWORD code)
 FileResult FileResult::failure(int systemError)
 {
     const auto code = static_cast<DWORD>(systemError);
-    return {false, classify(code), systemError, systemText(code)};
+    return {classify(code), systemError, systemText(code)};
 }
 
 } // namespace kolvane

@@ -27,10 +27,10 @@ bool isSameOwnerLinkToFile(const std::wstring& path)
     if (!link.valid() || !target.valid())
         return false;
     HandleInfo reached;
-    if (!HandleInfo::of(target.get(), reached).ok || !reached.onDisk || (reached.attributes & kNotListed) != 0)
+    if (!HandleInfo::of(target.get(), reached).ok() || !reached.onDisk || (reached.attributes & kNotListed) != 0)
         return false;
     bool same = false;
-    return FileOwner::same(link.get(), target.get(), same).ok && same;
+    return FileOwner::same(link.get(), target.get(), same).ok() && same;
 }
 
 } // namespace
@@ -40,7 +40,7 @@ FileResult FolderListing::regularFiles(const std::string& folder, const NameFilt
 {
     std::wstring folderPath;
     FileResult made = WideText::longPath(folder, folderPath);
-    if (!made.ok)
+    if (!made.ok())
         return made;
     if (folderPath.back() != L'\\')
         folderPath += L'\\';

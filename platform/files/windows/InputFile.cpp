@@ -62,14 +62,14 @@ FileResult openDirect(const std::wstring& path, FileHandle& file)
         return FileResult::failure(FileError::TooManyLinks);
     HandleInfo itself;
     FileResult described = HandleInfo::of(file.get(), itself);
-    if (!described.ok)
+    if (!described.ok())
         return described;
     file = FileHandle(CreateFileW(path.c_str(), GENERIC_READ, kSharing, nullptr, OPEN_EXISTING, kFlags, nullptr));
     if (!file.valid())
         return OpenFailure::of(path, GetLastError());
     HandleInfo reached;
     described = HandleInfo::of(file.get(), reached);
-    if (!described.ok)
+    if (!described.ok())
         return described;
     return reached.sameFileAs(itself.volume, itself.index) ? FileResult::success()
                                                             : FileResult::failure(FileError::Replaced);
@@ -92,7 +92,7 @@ FileResult openThroughLink(const std::wstring& path, FileHandle& file)
         return OpenFailure::of(path, GetLastError());
     bool sameOwner = false;
     FileResult looked = FileOwner::same(link.get(), file.get(), sameOwner);
-    if (!looked.ok)
+    if (!looked.ok())
         return looked;
     return sameOwner ? FileResult::success() : FileResult::failure(ERROR_ACCESS_DENIED);
 }
@@ -111,11 +111,11 @@ FileResult InputFile::readWhole(const std::string& path, TextBuffer& text, const
     text.clear();
     std::wstring widePath;
     FileResult made = WideText::longPath(path, widePath);
-    if (!made.ok)
+    if (!made.ok())
         return made;
     FileHandle file;
     FileResult opened = reach == Reach::SameOwnerLink ? openThroughLink(widePath, file) : openDirect(widePath, file);
-    if (!opened.ok)
+    if (!opened.ok())
         return opened;
     // Pipes, consoles and devices are refused: reading them could block.
     if (GetFileType(file.get()) != FILE_TYPE_DISK)
@@ -136,7 +136,7 @@ FileResult InputFile::readWhole(const std::string& path, TextBuffer& text, const
         text.clear();
         result = FileResult::failure(ERROR_NOT_ENOUGH_MEMORY);
     }
-    if (!result.ok)
+    if (!result.ok())
         return result;
     if (!file.close()) {
         const DWORD error = GetLastError();

@@ -44,7 +44,7 @@ FileResult JournalFile::open(const std::string& path, bool create, Lock& lock)
     close();
     std::wstring widePath;
     FileResult made = WideText::longPath(path, widePath);
-    if (!made.ok)
+    if (!made.ok())
         return made;
     for (;;) {
         FileHandle file(CreateFileW(widePath.c_str(), kAccess, kSharing, nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING,
@@ -53,13 +53,13 @@ FileResult JournalFile::open(const std::string& path, bool create, Lock& lock)
             return lastError();
         HandleInfo info;
         FileResult described = HandleInfo::of(file.get(), info);
-        if (!described.ok)
+        if (!described.ok())
             return described;
         if (!info.isPlainFile())
             return FileResult::failure(FileError::NotRegularFile);
         bool ours = false;
         FileResult owned = FileOwner::isOurs(file.get(), ours);
-        if (!owned.ok)
+        if (!owned.ok())
             return owned;
         if (!ours) {
             lock = Lock::NotOurs;
@@ -128,7 +128,7 @@ FileResult JournalFile::writeDurably(std::string_view bytes)
         return lastError();
     std::wstring widePath;
     FileResult made = WideText::longPath(path_, widePath);
-    if (!made.ok)
+    if (!made.ok())
         return made;
     return FileHandle::flushFolderOf(widePath);
 }
@@ -145,7 +145,7 @@ FileResult JournalFile::remove()
         return lastError();
     std::wstring widePath;
     FileResult made = WideText::longPath(path_, widePath);
-    if (!made.ok)
+    if (!made.ok())
         return made;
     return FileHandle::flushFolderOf(widePath);
 }

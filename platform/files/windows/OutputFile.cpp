@@ -42,7 +42,7 @@ FileResult openPlain(const std::wstring& path, DWORD access, DWORD sharing, DWOR
         return OpenFailure::of(path, GetLastError());
     HandleInfo info;
     FileResult described = HandleInfo::of(file.get(), info);
-    if (!described.ok)
+    if (!described.ok())
         return described;
     if (!info.isPlainFile())
         return notPlain(info);
@@ -54,7 +54,7 @@ FileResult openPlain(const std::string& path, DWORD access, DWORD sharing, FileH
                      std::wstring& widePath)
 {
     FileResult made = WideText::longPath(path, widePath);
-    if (!made.ok)
+    if (!made.ok())
         return made;
     return openPlain(widePath, access, sharing, OPEN_EXISTING, 0, file, state);
 }
@@ -93,20 +93,20 @@ FileResult OutputFile::prepare(const std::string& path, FileState& state, bool& 
     created = false;
     std::wstring widePath;
     FileResult made = WideText::longPath(path, widePath);
-    if (!made.ok)
+    if (!made.ok())
         return made;
     for (;;) {
         FileHandle file;
         // Opened for appending, so that an output nobody may write to is refused
         // before anything else happens.
         FileResult opened = openPlain(widePath, kAppendAccess, kNoOtherWriter, OPEN_EXISTING, 0, file, state);
-        if (opened.ok)
+        if (opened.ok())
             return file.close() ? FileResult::success() : lastError();
         if (opened.systemError != ERROR_FILE_NOT_FOUND)
             return opened;
         // Absent: make it, and only it, so that nobody else's file is ever taken for ours.
         opened = openPlain(widePath, kAppendAccess, kNoOtherWriter, CREATE_NEW, 0, file, state);
-        if (!opened.ok) {
+        if (!opened.ok()) {
             if (opened.systemError == ERROR_FILE_EXISTS || opened.systemError == ERROR_ALREADY_EXISTS)
                 continue; // made meanwhile: look again
             return opened;
@@ -124,17 +124,17 @@ FileResult OutputFile::append(const std::string& path, std::string_view data, co
     FileState before;
     std::wstring widePath;
     FileResult opened = openPlain(path, kAppendAccess, kNoOtherWriter, file, before, widePath);
-    if (!opened.ok)
+    if (!opened.ok())
         return opened;
     FileResult same = matches(before, expected, true, 0);
-    if (!same.ok)
+    if (!same.ok())
         return same;
     std::uint64_t written = 0;
     FileResult wrote = writeAll(file.get(), data, written);
     // Where this call's bytes end, also after a write cut short.
     after = before;
     after.size += written;
-    if (!wrote.ok)
+    if (!wrote.ok())
         return wrote;
     return file.close() ? FileResult::success() : lastError();
 }
@@ -143,7 +143,7 @@ FileResult OutputFile::state(const std::string& path, FileState& state)
 {
     std::wstring widePath;
     FileResult made = WideText::longPath(path, widePath);
-    if (!made.ok)
+    if (!made.ok())
         return made;
     // Backup semantics, so that a folder opens too and is told as one.
     FileHandle file;
@@ -157,10 +157,10 @@ FileResult OutputFile::truncate(const std::string& path, const FileState& expect
     FileState now;
     std::wstring widePath;
     FileResult opened = openPlain(path, FILE_WRITE_DATA | FILE_READ_ATTRIBUTES, kNoOtherWriter, file, now, widePath);
-    if (!opened.ok)
+    if (!opened.ok())
         return opened;
     FileResult same = matches(now, expected, exact, size);
-    if (!same.ok)
+    if (!same.ok())
         return same;
     // On the handle whose identity was checked: a file put in its place is never cut.
     FILE_END_OF_FILE_INFO end {};
@@ -177,10 +177,10 @@ FileResult OutputFile::remove(const std::string& path, const FileState& expected
     std::wstring widePath;
     FileResult opened =
         openPlain(path, DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE, file, now, widePath);
-    if (!opened.ok)
+    if (!opened.ok())
         return opened;
     FileResult same = matches(now, expected, exact, 0);
-    if (!same.ok)
+    if (!same.ok())
         return same;
     // On the handle whose identity was checked: a file put in its place is never removed.
     if (!file.removeName())
@@ -197,7 +197,7 @@ FileResult OutputFile::sync(const std::string& path, const FileIdentity& identit
     std::wstring widePath;
     // Flushing needs write access; sharing as for an append.
     FileResult opened = openPlain(path, kAppendAccess, kNoOtherWriter, file, now, widePath);
-    if (!opened.ok)
+    if (!opened.ok())
         return opened;
     if (now.identity != identity)
         return FileResult::failure(FileError::Replaced);

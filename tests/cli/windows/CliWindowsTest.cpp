@@ -346,7 +346,7 @@ TEST_P(CliWindowsLock, WhileAnotherHoldsTheOutputsLock)
     temp.write("c.csv", "c");
     JournalFile held;
     JournalFile::Lock lock = JournalFile::Lock::HeldByOther;
-    ASSERT_TRUE(held.open(temp.file(kJournal), true, lock).ok);
+    ASSERT_TRUE(held.open(temp.file(kJournal), true, lock).ok());
     ASSERT_EQ(lock, JournalFile::Lock::Held);
     std::vector<std::string> arguments;
     for (const std::string& a : c.arguments)

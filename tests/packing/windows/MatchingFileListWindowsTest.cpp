@@ -58,7 +58,7 @@ TEST_P(MatchingFileListWindows, ListsByTheLongNameAndTheAttributes)
     const ListCase& c = GetParam();
     MatchingFileList list;
     const ListRefresh result = list.refresh(dir_.folderText(), c.extension);
-    ASSERT_TRUE(result.ok) << result.failure.reason;
+    ASSERT_TRUE(result.ok()) << result.failure.reason;
     EXPECT_EQ(list.names(), c.listed);
 }
 
@@ -77,7 +77,7 @@ TEST(MatchingFileListWindowsFolders, MissingFolderGivesTheSystemsReason)
     TempFolder dir;
     MatchingFileList list;
     const ListRefresh result = list.refresh(dir.file("gone") + "\\", "txt");
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.ok());
     EXPECT_FALSE(result.failure.reason.empty());
     EXPECT_EQ(result.failure.reason.find("Windows error"), std::string::npos) << result.failure.reason;
     EXPECT_TRUE(list.names().empty());
@@ -99,7 +99,7 @@ TEST(MatchingFileListWindowsFolders, ListsAFolderBeyondMaxPath)
     CloseHandle(handle);
     MatchingFileList list;
     const ListRefresh result = list.refresh(deep + "\\", "txt");
-    ASSERT_TRUE(result.ok) << result.failure.reason;
+    ASSERT_TRUE(result.ok()) << result.failure.reason;
     EXPECT_EQ(list.names(), Names{"long.txt"});
 }
 

@@ -272,7 +272,7 @@ TEST_P(FileResultWindowsReasons, CommonCodesGetTheirKindAndAJapaneseReason)
 {
     const ReasonCase& c = GetParam();
     const FileResult result = FileResult::failure(static_cast<int>(c.code));
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.error, c.error);
     EXPECT_EQ(result.systemError, static_cast<int>(c.code));
     EXPECT_FALSE(result.reason.empty());

@@ -82,7 +82,7 @@ TEST(InputFile, ReadsPastTheSizeTheFileHadWhenOpened)
         ASSERT_FALSE(expected.empty());
         TextBuffer text = leftOver();
         const FileResult result = InputFile::readWhole(proc, text);
-        ASSERT_TRUE(result.ok) << result.reason;
+        ASSERT_TRUE(result.ok()) << result.reason;
         EXPECT_EQ(textOf(text), expected);
     }
 
@@ -99,7 +99,7 @@ TEST(InputFile, ReadsPastTheSizeTheFileHadWhenOpened)
             appended = true;
             return true;
         });
-        ASSERT_TRUE(result.ok) << result.reason;
+        ASSERT_TRUE(result.ok()) << result.reason;
         EXPECT_EQ(textOf(text), first + added) << added.size() << " bytes added";
         EXPECT_GE(text.capacity(), text.size() + 2);
     }
@@ -128,23 +128,23 @@ TEST(InputFile, ReadsEveryByteAndHandsEachRunToTheHookInOrder)
             seen.append(t.view().substr(chunkStart));
             return true;
         });
-        ASSERT_TRUE(kept.ok) << path << ": " << kept.reason;
+        ASSERT_TRUE(kept.ok()) << path << ": " << kept.reason;
         EXPECT_EQ(textOf(text), expected) << path;
         EXPECT_EQ(seen, expected) << path;
         // The kernel copies into whole pages fastest.
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(text.data()) % 4096, 0u) << path;
 
         const FileResult grown = InputFile::readWhole(path, text, doubleEveryByte);
-        ASSERT_TRUE(grown.ok) << path << ": " << grown.reason;
+        ASSERT_TRUE(grown.ok()) << path << ": " << grown.reason;
         EXPECT_EQ(textOf(text), doubled(expected)) << path;
 
         // The same file again through its folder, in the buffer already used.
         const std::filesystem::path asPath(path);
         FolderHandle folder;
-        ASSERT_TRUE(folder.open(asPath.parent_path().string() + "/").ok) << path;
+        ASSERT_TRUE(folder.open(asPath.parent_path().string() + "/").ok()) << path;
         const char* before = text.data();
         const FileResult again = InputFile::readWhole(folder, asPath.filename().string(), text);
-        ASSERT_TRUE(again.ok) << path << ": " << again.reason;
+        ASSERT_TRUE(again.ok()) << path << ": " << again.reason;
         EXPECT_EQ(textOf(text), expected) << path;
         EXPECT_EQ(text.data(), before) << path << ": the buffer is reused, not made anew";
     }
@@ -154,7 +154,7 @@ TEST(InputFile, MissingFileGivesTheReasonAndAnEmptyText)
 {
     TextBuffer text = leftOver();
     const FileResult result = InputFile::readWhole("/nonexistent-kolvane/a.txt", text);
-    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.ok());
     EXPECT_EQ(result.reason, "No such file or directory");
     EXPECT_TRUE(text.empty());
 }
@@ -176,7 +176,7 @@ TEST(InputFile, RefusesAFolderAndFailsWhenTheHookRunsOutOfMemory)
     for (const Case& c : cases) {
         TextBuffer text = leftOver();
         const FileResult result = InputFile::readWhole(c.path, text, c.hook);
-        EXPECT_FALSE(result.ok) << c.name;
+        EXPECT_FALSE(result.ok()) << c.name;
         EXPECT_EQ(result.reason, c.reason) << c.name;
         EXPECT_TRUE(text.empty()) << c.name;
     }

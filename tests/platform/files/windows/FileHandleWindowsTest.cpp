@@ -50,9 +50,9 @@ TEST(FileHandleWindows, IdentityIsTheSameForEveryHandleAndNameOfOneFile)
     FileHandle a2 = openShared(dir.file("a.txt"));
     FileHandle b = openShared(dir.file("b.txt"));
     HandleInfo first, second, other;
-    ASSERT_TRUE(HandleInfo::of(a1.get(), first).ok);
-    ASSERT_TRUE(HandleInfo::of(a2.get(), second).ok);
-    ASSERT_TRUE(HandleInfo::of(b.get(), other).ok);
+    ASSERT_TRUE(HandleInfo::of(a1.get(), first).ok());
+    ASSERT_TRUE(HandleInfo::of(a2.get(), second).ok());
+    ASSERT_TRUE(HandleInfo::of(b.get(), other).ok());
     EXPECT_TRUE(first.sameFileAs(second.volume, second.index));
     EXPECT_FALSE(first.sameFileAs(other.volume, other.index));
     EXPECT_TRUE(first.isPlainFile());
@@ -68,28 +68,28 @@ TEST(JournalFileWindows, OneHolderItsBytesAndAFreshJournalAfterRemoval)
     JournalFile first, second;
     JournalFile::Lock lock = JournalFile::Lock::HeldByOther;
     ASSERT_TRUE(first.open(path, false, lock).error == FileError::NotFound) << "not made without create";
-    ASSERT_TRUE(first.open(path, true, lock).ok);
+    ASSERT_TRUE(first.open(path, true, lock).ok());
     ASSERT_EQ(lock, JournalFile::Lock::Held);
-    ASSERT_TRUE(second.open(path, true, lock).ok);
+    ASSERT_TRUE(second.open(path, true, lock).ok());
     EXPECT_EQ(lock, JournalFile::Lock::HeldByOther);
     EXPECT_FALSE(second.isOpen());
 
-    ASSERT_TRUE(first.writeDurably("a longer record\n").ok);
-    ASSERT_TRUE(first.writeDurably("record\n").ok);
+    ASSERT_TRUE(first.writeDurably("a longer record\n").ok());
+    ASSERT_TRUE(first.writeDurably("record\n").ok());
     std::string bytes;
-    ASSERT_TRUE(first.read(bytes).ok);
+    ASSERT_TRUE(first.read(bytes).ok());
     EXPECT_EQ(bytes, "record\n") << "replaced whole, nothing of the longer one left";
 
-    ASSERT_TRUE(first.remove().ok);
+    ASSERT_TRUE(first.remove().ok());
     EXPECT_FALSE(first.isOpen());
     EXPECT_FALSE(dir.exists("alldata-journal-txt"));
-    ASSERT_TRUE(second.open(path, true, lock).ok);
+    ASSERT_TRUE(second.open(path, true, lock).ok());
     EXPECT_EQ(lock, JournalFile::Lock::Held);
-    ASSERT_TRUE(second.read(bytes).ok);
+    ASSERT_TRUE(second.read(bytes).ok());
     EXPECT_EQ(bytes, "");
 
     dir.makeFolder("alldata-journal-csv");
-    EXPECT_FALSE(first.open(dir.file("alldata-journal-csv"), true, lock).ok);
+    EXPECT_FALSE(first.open(dir.file("alldata-journal-csv"), true, lock).ok());
 }
 
 } // namespace

@@ -33,7 +33,7 @@ TEST(InputFileWindows, ReadsEveryByteUnderAnyNameWhileAnotherProgramWritesIt)
         TextBuffer text;
         const FileResult result = InputFile::readWhole(dir.file(name), text);
         CloseHandle(writer);
-        ASSERT_TRUE(result.ok) << result.reason;
+        ASSERT_TRUE(result.ok()) << result.reason;
         EXPECT_EQ(std::string(text.view()), bytes);
     }
 }
@@ -61,7 +61,7 @@ TEST(InputFileWindows, FailuresKeepTheirKindAndTheSystemsText)
         SCOPED_TRACE(c.what);
         TextBuffer text;
         const FileResult result = InputFile::readWhole(c.path, text);
-        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.ok());
         EXPECT_EQ(result.error, c.error);
         EXPECT_EQ(result.systemError, static_cast<int>(c.systemError));
         EXPECT_FALSE(result.reason.empty());
@@ -85,14 +85,14 @@ TEST(InputFileWindows, AStopIsSeenAfterTheReadInHand)
         text.setSize(9);
         const FileResult result =
             InputFile::readWhole(dir.file("big.txt"), text, {}, [&asked, stopAt] { return ++asked == stopAt; });
-        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.ok());
         EXPECT_EQ(result.error, FileError::Stopped);
         EXPECT_EQ(asked, stopAt) << "no read after the one the stop came in";
         EXPECT_TRUE(text.empty());
     }
     int asked = 0;
     TextBuffer text;
-    ASSERT_TRUE(InputFile::readWhole(dir.file("big.txt"), text, {}, [&asked] { return ++asked < 0; }).ok);
+    ASSERT_TRUE(InputFile::readWhole(dir.file("big.txt"), text, {}, [&asked] { return ++asked < 0; }).ok());
     EXPECT_EQ(text.size(), 3u * 256 * 1024 + 1);
     EXPECT_GE(asked, 4) << "asked after each of the reads";
 }

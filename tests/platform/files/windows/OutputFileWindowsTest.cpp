@@ -26,21 +26,21 @@ TEST(OutputFileWindows, AppendsAndPutsBackWhatWasThereOrRemovesWhatItMade)
             dir.write(name, "kept\r\n");
         FileState before;
         bool created = false;
-        ASSERT_TRUE(OutputFile::prepare(dir.file(name), before, created).ok);
+        ASSERT_TRUE(OutputFile::prepare(dir.file(name), before, created).ok());
         EXPECT_EQ(created, !existed);
         EXPECT_EQ(before.size, existed ? 6u : 0u);
         FileState first, second;
-        ASSERT_TRUE(OutputFile::append(dir.file(name), "a\r\n", before, first).ok);
+        ASSERT_TRUE(OutputFile::append(dir.file(name), "a\r\n", before, first).ok());
         const FileResult appended = OutputFile::append(dir.file(name), "b\r\n", first, second);
-        ASSERT_TRUE(appended.ok) << appended.reason;
+        ASSERT_TRUE(appended.ok()) << appended.reason;
         EXPECT_EQ(second.size, before.size + 6);
         EXPECT_EQ(second.identity, before.identity);
         EXPECT_EQ(dir.read(name), existed ? "kept\r\na\r\nb\r\n" : "a\r\nb\r\n");
-        ASSERT_TRUE(OutputFile::sync(dir.file(name), second.identity).ok);
+        ASSERT_TRUE(OutputFile::sync(dir.file(name), second.identity).ok());
 
         const FileResult restored = existed ? OutputFile::truncate(dir.file(name), second, true, before.size)
                                             : OutputFile::remove(dir.file(name), second, true);
-        ASSERT_TRUE(restored.ok) << restored.reason;
+        ASSERT_TRUE(restored.ok()) << restored.reason;
         if (existed) {
             EXPECT_EQ(dir.read(name), "kept\r\n");
         } else {
@@ -79,7 +79,7 @@ TEST(OutputFileWindows, RefusesWhatIsNotAPlainWritableFile)
         FileState state;
         bool created = true;
         const FileResult result = OutputFile::prepare(dir.file(c.name), state, created);
-        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.ok());
         EXPECT_EQ(result.error, c.error);
         EXPECT_FALSE(result.reason.empty());
         EXPECT_FALSE(created);
@@ -104,8 +104,8 @@ TEST(OutputFileWindows, AnotherFileOrAnotherWritersBytesAreLeftAlone)
                 dir.write("alldata.txt", "kept\r\n");
             FileState before, after;
             bool created = false;
-            ASSERT_TRUE(OutputFile::prepare(dir.file("alldata.txt"), before, created).ok);
-            ASSERT_TRUE(OutputFile::append(dir.file("alldata.txt"), "a\r\n", before, after).ok);
+            ASSERT_TRUE(OutputFile::prepare(dir.file("alldata.txt"), before, created).ok());
+            ASSERT_TRUE(OutputFile::append(dir.file("alldata.txt"), "a\r\n", before, after).ok());
             std::string theirs;
             if (replaced) {
                 // Moved away, not deleted: a deleted file's number may be given to
