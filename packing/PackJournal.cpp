@@ -4,6 +4,7 @@
 #include "platform/files/PathStyle.h"
 
 #include <charconv>
+#include <utility>
 #include <vector>
 
 namespace kolvane {
@@ -138,13 +139,24 @@ std::optional<PackJournal::Record> PackJournal::decode(std::string_view bytes)
 
 PackJournal::Recovery PackJournal::recover(const std::string& folderText, JournalFile& journal)
 {
-    Recovery recovery;
+    using Outcome = Recovery::Outcome;
     std::string bytes;
-    FileResult read = journal.read(bytes);
+    const FileResult read = journal.read(bytes);
     if (!read.ok()) {
         journal.close();
-        return {false, true, journal.path(), read};
+        return {Outcome::Failed, journal.path(), read};
     }
+    Recovery recovery;
+    const auto fail = [&recovery](FileResult reason) {
+        recovery.outcome = Outcome::Failed;
+        recovery.reason = std::move(reason);
+    };
+    const auto putBackBy = [&recovery, &fail](FileResult done) {
+        if (done.ok())
+            recovery.outcome = Outcome::PutBack;
+        else
+            fail(std::move(done));
+    };
     const std::optional<Record> record = decode(bytes);
     // Only a record of this journal's own output counts.
     const std::string_view prefix = "alldata.";
@@ -157,39 +169,30 @@ PackJournal::Recovery PackJournal::recover(const std::string& folderText, Journa
         FileState expected;
         expected.identity = record->identity;
         if (!looked.ok() && looked.error != FileError::NotFound) {
-            recovery.failed = true;
-            recovery.reason = looked;
+            fail(looked);
         } else if (!looked.ok() || now.identity != record->identity) {
             // Gone or another file: what the pack made is not there. An output
             // that was there before and is no longer is not ours to bring back.
-            if (record->existed) {
-                recovery.failed = true;
-                recovery.reason = FileResult::failure(FileError::ChangedByOther);
-            }
+            if (record->existed)
+                fail(FileResult::failure(FileError::ChangedByOther));
         } else if (record->existed && now.size < record->size) {
-            recovery.failed = true;
-            recovery.reason = FileResult::failure(FileError::ChangedByOther);
+            fail(FileResult::failure(FileError::ChangedByOther));
         } else if (record->existed && now.size > record->size) {
-            recovery.reason = OutputFile::truncate(recovery.outputPath, expected, false, record->size);
-            recovery.putBack = recovery.reason.ok();
-            recovery.failed = !recovery.reason.ok();
+            putBackBy(OutputFile::truncate(recovery.outputPath, expected, false, record->size));
         } else if (!record->existed) {
-            recovery.reason = OutputFile::remove(recovery.outputPath, expected, false);
-            recovery.putBack = recovery.reason.ok();
-            recovery.failed = !recovery.reason.ok();
+            putBackBy(OutputFile::remove(recovery.outputPath, expected, false));
         }
     }
+    const bool failed = recovery.outcome == Outcome::Failed;
     // A reason that may pass (no access, say) keeps the journal for a later try;
     // a changed output never gets better.
-    if (recovery.failed && recovery.reason.error != FileError::ChangedByOther
-        && recovery.reason.error != FileError::Replaced) {
+    if (failed && recovery.reason.error != FileError::ChangedByOther && recovery.reason.error != FileError::Replaced) {
         journal.close();
         return recovery;
     }
     const FileResult removed = journal.remove();
-    if (!removed.ok() && !recovery.failed) {
-        recovery.failed = true;
-        recovery.reason = removed;
+    if (!removed.ok() && !failed) {
+        fail(removed);
         if (recovery.outputPath.empty())
             recovery.outputPath = journal.path();
     }

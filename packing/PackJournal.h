@@ -34,10 +34,14 @@ public:
 
     // What putting an interrupted pack's output back came to.
     struct Recovery {
-        bool putBack = false; // the output was cut back or removed
-        bool failed = false;  // it could not be: message tells which and why
-        std::string outputPath;
-        FileResult reason;
+        enum class Outcome {
+            Nothing, // the output needed nothing: the journal is gone
+            PutBack, // the output was cut back or removed: the journal is gone
+            Failed,  // it could not be put back, for reason
+        };
+        Outcome outcome = Outcome::Nothing;
+        std::string outputPath; // the output, or the journal when it could not be read
+        FileResult reason;      // with Failed
     };
 
     static std::string nameFor(std::string_view extension);

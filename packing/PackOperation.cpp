@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kolvane {
@@ -45,18 +46,19 @@ std::optional<Result> refuseExtension(const std::string& extensionText)
     return std::nullopt;
 }
 
-Result checkBeforePacking(PackWindow& window, const ListRefresh& listed)
+// Why the pack may not start; nothing when it may.
+std::optional<Result> refusalBeforePacking(PackWindow& window, const ListRefresh& listed)
 {
     if (window.packState().intFolderSet != 1)
-        return {PackOutcome::NoFolder, std::string(PackMessages::kNoFolder)};
+        return Result{PackOutcome::NoFolder, std::string(PackMessages::kNoFolder)};
     if (std::optional<Result> refusal = refuseExtension(window.extensionText()))
         return *refusal;
     if (!listed.ok())
-        return {PackOutcome::FolderUnreadable,
-                PackMessages::folderUnreadable(window.displayName(window.folderText()), listed.failure)};
+        return Result{PackOutcome::FolderUnreadable,
+                      PackMessages::folderUnreadable(window.displayName(window.folderText()), listed.failure)};
     if (window.packState().fileList.count() == 0)
-        return {PackOutcome::NoMatch, std::string(PackMessages::kNoMatch)};
-    return {};
+        return Result{PackOutcome::NoMatch, std::string(PackMessages::kNoMatch)};
+    return std::nullopt;
 }
 
 InputFile::Reach reachOf(bool link)
@@ -86,9 +88,14 @@ public:
     Result packAll();
 
 private:
+    // The output of extension, locked, or why it cannot be.
+    struct Reached {
+        PackOutput* output = nullptr;
+        Result refusal; // without output
+    };
+
     Result fail(Result result);
-    // The output of extension, locked; nullptr with result set when it cannot be.
-    PackOutput* outputFor(const std::string& extension, std::optional<Result>& refusal);
+    Reached outputFor(const std::string& extension);
     Result writeFailure(const PackOutput& output, const FileResult& written, const std::string& extension) const;
 
     // The folder of the folder text the inputs are read from, opened again only
@@ -134,11 +141,11 @@ Result PackRun::writeFailure(const PackOutput& output, const FileResult& written
             PackMessages::outputUnwritable(window_.displayName(output.path()), written, extension)};
 }
 
-PackOutput* PackRun::outputFor(const std::string& extension, std::optional<Result>& refusal)
+PackRun::Reached PackRun::outputFor(const std::string& extension)
 {
     const std::string folder = window_.folderText();
     if (lastOutput_ != nullptr && extension == lastExtension_ && folder == lastFolder_)
-        return lastOutput_;
+        return {lastOutput_, {}};
     const std::string path = FolderText::outputPath(folder, extension);
     lastOutput_ = nullptr;
     lastFolder_ = folder;
@@ -146,26 +153,23 @@ PackOutput* PackRun::outputFor(const std::string& extension, std::optional<Resul
     // One output per file: where names fold case, "TXT" after "txt" is the same one.
     for (const std::unique_ptr<PackOutput>& output : outputs_) {
         if (PackJournal::sameName(output->path(), path))
-            return lastOutput_ = output.get();
+            return {lastOutput_ = output.get(), {}};
     }
     auto output = std::make_unique<PackOutput>(folder, extension);
-    PackOutput::Lock lock = PackOutput::Lock::Busy;
-    const FileResult locked = output->lock(lock);
-    if (!output->recovered().outputPath.empty() && output->recovered().putBack)
-        window_.showNotice(PackMessages::recovered(window_.displayName(output->recovered().outputPath)));
-    if (!locked.ok()) {
-        refusal = output->recovered().failed
-            ? Result{PackOutcome::WriteFailed,
-                     PackMessages::restoreFailed(window_.displayName(output->recovered().outputPath), locked)}
-            : writeFailure(*output, locked, extension);
-        return nullptr;
-    }
-    if (lock == PackOutput::Lock::Busy) {
-        refusal = Result{PackOutcome::Busy, std::string(PackMessages::kBusy)};
-        return nullptr;
+    const PackOutput::Locking locking = output->lock(window_);
+    switch (locking.lock) {
+    case PackOutput::Lock::Taken:
+        break;
+    case PackOutput::Lock::Busy:
+        return {nullptr, {PackOutcome::Busy, std::string(PackMessages::kBusy)}};
+    case PackOutput::Lock::Failed:
+        return {nullptr, writeFailure(*output, locking.reason, extension)};
+    case PackOutput::Lock::NotPutBack:
+        // The window has been told which output and why.
+        return {nullptr, {PackOutcome::WriteFailed, {}}};
     }
     outputs_.push_back(std::move(output));
-    return lastOutput_ = outputs_.back().get();
+    return {lastOutput_ = outputs_.back().get(), {}};
 }
 
 const FolderHandle& PackRun::inputFolder(const std::string& folderText)
@@ -187,10 +191,9 @@ Result PackRun::packAll()
     for (std::size_t i = 0; i < names.size(); ++i)
         links[i] = list.isLink(names[i]);
     const std::size_t n = names.size();
-    std::optional<Result> refusal;
     // The lock first: a pack of this output under way elsewhere is told before any reading.
-    if (outputFor(window_.extensionText(), refusal) == nullptr)
-        return fail(*refusal);
+    if (Reached first = outputFor(window_.extensionText()); first.output == nullptr)
+        return fail(std::move(first.refusal));
     const InputFile::StopCheck stop = [this] { return window_.cancelRequested(); };
     // One for the whole pack, so that its stage is allocated once: finish() readies
     // it for the next file, and a file that fails ends the pack.
@@ -216,9 +219,10 @@ Result PackRun::packAll()
         const std::string extension = window_.extensionText();
         if (std::optional<Result> bad = refuseExtension(extension))
             return fail(*bad);
-        PackOutput* output = outputFor(extension, refusal);
-        if (output == nullptr)
-            return fail(*refusal);
+        Reached reached = outputFor(extension);
+        if (reached.output == nullptr)
+            return fail(std::move(reached.refusal));
+        PackOutput* output = reached.output;
         const FileResult written = output->append(buffer_.view());
         if (!written.ok())
             return fail(writeFailure(*output, written, extension));
@@ -241,14 +245,17 @@ PackOutcome PackOperation::run(PackWindow& window)
     PackState& state = window.packState();
     state.strPackBuffer.clear();
     const ListRefresh listed = RefreshCommand::refresh(window);
-    Result result = checkBeforePacking(window, listed);
-    if (result.outcome == PackOutcome::Done) {
+    Result result;
+    if (std::optional<Result> refusal = refusalBeforePacking(window, listed)) {
+        result = std::move(*refusal);
+    } else {
         BusyCursor busy(window);
         result = PackRun(window).packAll();
     }
     // Empty, and the largest input's memory given back rather than held by the window.
     state.strPackBuffer.release();
-    if (result.outcome != PackOutcome::Cancelled)
+    // A refusal told on the way (an output not put back) has no message of its own.
+    if (result.outcome != PackOutcome::Cancelled && !result.message.empty())
         window.showMessage(result.message);
     return result.outcome;
 }

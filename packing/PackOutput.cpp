@@ -1,6 +1,7 @@
 #include "packing/PackOutput.h"
 
 #include "packing/FolderText.h"
+#include "packing/PackRecovery.h"
 #include "platform/files/OutputFile.h"
 
 namespace kolvane {
@@ -11,31 +12,26 @@ PackOutput::PackOutput(const std::string& folderText, const std::string& extensi
 {
 }
 
-FileResult PackOutput::lock(Lock& lock)
+PackOutput::Locking PackOutput::lock(PackWindow& window)
 {
     const std::string journalPath = folderText_ + PackJournal::nameFor(extension_);
     for (int attempt = 0;; ++attempt) {
         JournalFile::Lock how = JournalFile::Lock::Held;
         const FileResult opened = journal_.open(journalPath, true, how);
         if (!opened.ok())
-            return opened;
-        if (how != JournalFile::Lock::Held) {
-            // Another user's journal is as good as a pack under way: never ours to use.
-            lock = Lock::Busy;
-            return FileResult::success();
-        }
+            return {Lock::Failed, opened};
+        // Another user's journal is as good as a pack under way: never ours to use.
+        if (how != JournalFile::Lock::Held)
+            return {Lock::Busy, {}};
         std::string bytes;
         const FileResult read = journal_.read(bytes);
         if (!read.ok())
-            return read;
-        if (bytes.empty() || attempt > 0) {
-            lock = Lock::Taken;
-            return FileResult::success();
-        }
+            return {Lock::Failed, read};
+        if (bytes.empty() || attempt > 0)
+            return {Lock::Taken, {}};
         // Left by a pack that did not finish: put its output back, then take a fresh one.
-        recovered_ = PackJournal::recover(folderText_, journal_);
-        if (recovered_.failed)
-            return recovered_.reason;
+        if (PackRecovery::putBack(window, journal_).outcome == PackJournal::Recovery::Outcome::Failed)
+            return {Lock::NotPutBack, {}};
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "packing/PackJournal.h"
+#include "packing/PackWindow.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/FileResult.h"
 #include "platform/files/FolderHandle.h"
@@ -21,16 +22,24 @@ namespace kolvane {
 // Until then a crash leaves the journal for the next refresh to put back from.
 class PackOutput {
 public:
-    enum class Lock { Taken, Busy };
+    enum class Lock {
+        Taken,
+        Busy,       // another pack holds it; nothing was touched
+        Failed,     // it could not be taken, for reason
+        NotPutBack, // a cut-off pack's output could not be put back; the window was told
+    };
+    struct Locking {
+        Lock lock = Lock::Failed;
+        FileResult reason; // with Failed
+    };
 
     PackOutput(const std::string& folderText, const std::string& extension);
 
     const std::string& path() const { return path_; }
 
-    // Takes the lock; Busy when another pack holds it. A journal left by an
-    // interrupted pack is put back first (recovered() tells).
-    FileResult lock(Lock& lock);
-    const PackJournal::Recovery& recovered() const { return recovered_; }
+    // Takes the lock. A journal left by an interrupted pack is put back first,
+    // through PackRecovery, which tells window.
+    Locking lock(PackWindow& window);
 
     FileResult append(std::string_view data);
     // Every append made: makes the output last and lets the journal go.
@@ -49,7 +58,6 @@ private:
     std::string outputName_;
     FolderHandle folder_; // held from the first append on, so that appends skip the path walk
     JournalFile journal_;
-    PackJournal::Recovery recovered_;
     bool started_ = false; // the output is opened (or made) and its record lasts
     bool created_ = false; // it was made by this pack
     bool appended_ = false; // bytes of this pack are in it

@@ -1,7 +1,7 @@
 #include "packing/RefreshCommand.h"
 
-#include "packing/PackJournal.h"
 #include "packing/PackMessages.h"
+#include "packing/PackRecovery.h"
 #include "platform/files/JournalFile.h"
 
 namespace kolvane {
@@ -19,12 +19,7 @@ bool recoverAll(PackWindow& window, const std::vector<std::string>& journals)
         // Held by a live pack, another user's, or gone meanwhile: not ours to touch.
         if (!journal.open(folder + name, false, lock).ok() || lock != JournalFile::Lock::Held)
             continue;
-        const PackJournal::Recovery recovery = PackJournal::recover(folder, journal);
-        changed = changed || recovery.putBack;
-        if (recovery.failed)
-            window.showNotice(PackMessages::restoreFailed(window.displayName(recovery.outputPath), recovery.reason));
-        else if (recovery.putBack)
-            window.showNotice(PackMessages::recovered(window.displayName(recovery.outputPath)));
+        changed = PackRecovery::putBack(window, journal).outcome == PackJournal::Recovery::Outcome::PutBack || changed;
     }
     return changed;
 }
