@@ -1,5 +1,6 @@
 #include "cli/ProgressLine.h"
 
+#include "cli/TerminalText.h"
 #include "cli/TerminalWidth.h"
 
 namespace kolvane {
@@ -9,17 +10,13 @@ namespace {
 constexpr auto kInterval = std::chrono::milliseconds(100);
 constexpr std::string_view kWipe = "\r\033[K";
 
-// The name as it may stand on the line: control bytes shown as '?' so that no
-// name can move the cursor, and cut to fit. A UTF-8 character takes no more
-// columns than bytes, so cutting at a byte count keeps the line within width;
-// the cut is moved back off continuation bytes.
+// The name as it may stand on the line: shown as in messages, so that no name
+// can move the cursor, and cut to fit. A UTF-8 character takes no more columns
+// than bytes, so cutting at a byte count keeps the line within width; the cut
+// is moved back off continuation bytes.
 std::string fitted(const std::string& name, std::size_t room)
 {
-    std::string shown;
-    for (char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        shown.push_back(byte < 0x20 || byte == 0x7f ? '?' : c);
-    }
+    std::string shown = TerminalText::escaped(name);
     if (shown.size() > room) {
         std::size_t cut = room;
         while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)

@@ -1,65 +1,67 @@
 #include "cli/windows/ConsoleText.h"
 
+#include "platform/files/windows/WideText.h"
+
 #include <io.h>
 #include <windows.h>
 
-#include <algorithm>
-#include <climits>
 #include <string>
 
 namespace kolvane {
 
 namespace {
 
+// Consoles take modest pieces at a time.
+constexpr std::size_t kChunk = 8192;
+
+HANDLE handleOf(std::FILE* stream)
+{
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
 bool writeConsole(HANDLE console, std::string_view text)
 {
-    if (text.empty())
-        return true;
-    if (text.size() > INT_MAX) {
-        SetLastError(ERROR_BUFFER_OVERFLOW);
+    std::wstring wide;
+    if (!WideText::toWide(text, wide))
         return false;
-    }
-    // Bytes that are not UTF-8 show as U+FFFD rather than failing the output.
-    const int length = static_cast<int>(text.size());
-    const int needed = MultiByteToWideChar(CP_UTF8, 0, text.data(), length, nullptr, 0);
-    if (needed <= 0)
-        return false;
-    std::wstring wide(static_cast<std::size_t>(needed), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), length, wide.data(), needed);
-    const wchar_t* next = wide.data();
-    std::size_t left = wide.size();
-    while (left > 0) {
-        // Consoles take modest pieces at a time.
-        const auto ask = static_cast<DWORD>(std::min<std::size_t>(left, 8192));
+    std::wstring_view left = wide;
+    while (!left.empty()) {
+        const auto ask = static_cast<DWORD>(ConsoleText::chunkLength(left, kChunk));
         DWORD written = 0;
-        if (!WriteConsoleW(console, next, ask, &written, nullptr))
+        if (!WriteConsoleW(console, left.data(), ask, &written, nullptr))
             return false;
         if (written == 0) {
             SetLastError(ERROR_WRITE_FAULT);
             return false;
         }
-        next += written;
-        left -= written;
+        left.remove_prefix(written);
     }
     return true;
 }
 
 } // namespace
 
+std::size_t ConsoleText::chunkLength(std::wstring_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text.size();
+    // A surrogate pair is one character: a piece never ends between its halves.
+    const wchar_t last = text[limit - 1];
+    return last >= 0xD800 && last <= 0xDBFF ? limit - 1 : limit;
+}
+
 bool ConsoleText::isConsole(std::FILE* stream)
 {
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    const HANDLE handle = handleOf(stream);
     DWORD mode = 0;
     return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
 bool ConsoleText::write(std::FILE* stream, std::string_view text)
 {
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-    DWORD mode = 0;
-    if (handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+    if (isConsole(stream)) {
         std::fflush(stream);
-        return writeConsole(handle, text);
+        return writeConsole(handleOf(stream), text);
     }
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size())
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string_view>
 
@@ -10,10 +11,14 @@ namespace kolvane {
 // and to a file or pipe as the UTF-8 bytes themselves, as on POSIX.
 class ConsoleText {
 public:
-    // False (GetLastError set) when the text could not be written whole.
+    // False (GetLastError set) when the text could not be written whole, or is
+    // not UTF-8 (every text the program prints is: names in it are shown escaped).
     static bool write(std::FILE* stream, std::string_view text);
     // Whether stream leads to a console.
     static bool isConsole(std::FILE* stream);
+    // How much of text one console write takes: at most limit (> 1) UTF-16
+    // units, never ending between the two halves of a surrogate pair.
+    static std::size_t chunkLength(std::wstring_view text, std::size_t limit);
 };
 
 } // namespace kolvane
