@@ -140,11 +140,10 @@ std::optional<PackJournal::Record> PackJournal::decode(std::string_view bytes)
 PackJournal::Recovery PackJournal::recover(const std::string& folderText, JournalFile& journal)
 {
     using Outcome = Recovery::Outcome;
-    std::string bytes;
-    const FileResult read = journal.read(bytes);
-    if (!read.ok()) {
+    const FileResultOr<std::string> bytes = journal.read();
+    if (!bytes.ok()) {
         journal.close();
-        return {Outcome::Failed, journal.path(), read};
+        return {Outcome::Failed, journal.path(), bytes.result()};
     }
     Recovery recovery;
     const auto fail = [&recovery](FileResult reason) {
@@ -157,30 +156,30 @@ PackJournal::Recovery PackJournal::recover(const std::string& folderText, Journa
         else
             fail(std::move(done));
     };
-    const std::optional<Record> record = decode(bytes);
+    const std::optional<Record> record = decode(*bytes);
     // Only a record of this journal's own output counts.
     const std::string_view prefix = "alldata.";
     if (record && record->outputName.starts_with(prefix)
         && sameName(folderText + nameFor(std::string_view(record->outputName).substr(prefix.size())),
                     journal.path())) {
         recovery.outputPath = folderText + record->outputName;
-        FileState now;
-        const FileResult looked = OutputFile::state(recovery.outputPath, now);
+        const FileResultOr<FileState> now = OutputFile::state(recovery.outputPath);
+        const FileResult& looked = now.result();
         FileState expected;
         expected.identity = record->identity;
         if (!looked.ok() && looked.error != FileError::NotFound) {
             fail(looked);
-        } else if (!looked.ok() || now.identity != record->identity) {
+        } else if (!now.ok() || now->identity != record->identity) {
             // Gone or another file: what the pack made is not there. An output
             // that was there before and is no longer is not ours to bring back.
             if (record->existed)
                 fail(FileResult::failure(FileError::ChangedByOther));
-        } else if (record->existed && now.size < record->size) {
+        } else if (record->existed && now->size < record->size) {
             fail(FileResult::failure(FileError::ChangedByOther));
-        } else if (record->existed && now.size > record->size) {
-            putBackBy(OutputFile::truncate(recovery.outputPath, expected, false, record->size));
+        } else if (record->existed && now->size > record->size) {
+            putBackBy(OutputFile::truncate(recovery.outputPath, expected, OutputFile::SizeCheck::AtLeast, record->size));
         } else if (!record->existed) {
-            putBackBy(OutputFile::remove(recovery.outputPath, expected, false));
+            putBackBy(OutputFile::remove(recovery.outputPath, expected, OutputFile::SizeCheck::AtLeast));
         }
     }
     const bool failed = recovery.outcome == Outcome::Failed;

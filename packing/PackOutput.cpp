@@ -16,18 +16,16 @@ PackOutput::Locking PackOutput::lock(PackWindow& window)
 {
     const std::string journalPath = folderText_ + PackJournal::nameFor(extension_);
     for (int attempt = 0;; ++attempt) {
-        JournalFile::Lock how = JournalFile::Lock::Held;
-        const FileResult opened = journal_.open(journalPath, true, how);
-        if (!opened.ok())
-            return {Lock::Failed, opened};
+        const FileResultOr<JournalFile::Lock> how = journal_.open(journalPath, JournalFile::Absent::Create);
+        if (!how.ok())
+            return {Lock::Failed, how.result()};
         // Another user's journal is as good as a pack under way: never ours to use.
-        if (how != JournalFile::Lock::Held)
+        if (*how != JournalFile::Lock::Held)
             return {Lock::Busy, {}};
-        std::string bytes;
-        const FileResult read = journal_.read(bytes);
-        if (!read.ok())
-            return {Lock::Failed, read};
-        if (bytes.empty() || attempt > 0)
+        const FileResultOr<std::string> bytes = journal_.read();
+        if (!bytes.ok())
+            return {Lock::Failed, bytes.result()};
+        if (bytes->empty() || attempt > 0)
             return {Lock::Taken, {}};
         // Left by a pack that did not finish: put its output back, then take a fresh one.
         if (PackRecovery::putBack(window, journal_).outcome == PackJournal::Recovery::Outcome::Failed)
@@ -37,9 +35,11 @@ PackOutput::Locking PackOutput::lock(PackWindow& window)
 
 FileResult PackOutput::start()
 {
-    FileResult prepared = OutputFile::prepare(path_, before_, created_);
+    const FileResultOr<OutputFile::Prepared> prepared = OutputFile::prepare(path_);
     if (!prepared.ok())
-        return prepared;
+        return prepared.result();
+    before_ = prepared->state;
+    created_ = prepared->origin == OutputFile::Origin::Created;
     PackJournal::Record record;
     record.outputName = outputName_;
     record.existed = !created_;
@@ -59,13 +59,12 @@ FileResult PackOutput::append(std::string_view data)
         if (!started.ok())
             return started;
     }
-    FileState after;
-    FileResult written = OutputFile::append(folder_, outputName_, data, last_, after);
-    if (!written.ok() && written.error == FileError::ChangedByOther)
+    const OutputFile::Appended written = OutputFile::append(folder_, outputName_, data, last_);
+    if (!written.result.ok() && written.result.error == FileError::ChangedByOther)
         tainted_ = true;
-    appended_ = appended_ || after != last_;
-    last_ = after;
-    return written;
+    appended_ = appended_ || written.after != last_;
+    last_ = written.after;
+    return written.result;
 }
 
 FileResult PackOutput::finish()
@@ -95,11 +94,11 @@ FileResult PackOutput::restore()
         if (tainted_) {
             result = FileResult::failure(FileError::ChangedByOther);
         } else if (created_) {
-            result = OutputFile::remove(path_, last_, true);
+            result = OutputFile::remove(path_, last_, OutputFile::SizeCheck::Exact);
             if (!result.ok() && result.error == FileError::NotFound)
                 result = FileResult::success(); // gone already: as it was
         } else if (appended_) {
-            result = OutputFile::truncate(path_, last_, true, before_.size);
+            result = OutputFile::truncate(path_, last_, OutputFile::SizeCheck::Exact, before_.size);
         }
         if (!result.ok() && result.error == FileError::Replaced)
             result = FileResult::failure(FileError::ChangedByOther);

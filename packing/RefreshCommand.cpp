@@ -15,9 +15,9 @@ bool recoverAll(PackWindow& window, const std::vector<std::string>& journals)
     const std::string folder = window.folderText();
     for (const std::string& name : journals) {
         JournalFile journal;
-        JournalFile::Lock lock = JournalFile::Lock::Held;
         // Held by a live pack, another user's, or gone meanwhile: not ours to touch.
-        if (!journal.open(folder + name, false, lock).ok() || lock != JournalFile::Lock::Held)
+        const FileResultOr<JournalFile::Lock> lock = journal.open(folder + name, JournalFile::Absent::Fail);
+        if (!lock.ok() || *lock != JournalFile::Lock::Held)
             continue;
         changed = PackRecovery::putBack(window, journal).outcome == PackJournal::Recovery::Outcome::PutBack || changed;
     }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/files/FileHandle.h"
 #include "platform/files/FileResult.h"
+#include "platform/files/FileResultOr.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,22 +25,24 @@ public:
         NotOurs,     // made by another user: neither locked nor to be trusted
     };
 
-    JournalFile() = default;
-    ~JournalFile();
-    JournalFile(const JournalFile&) = delete;
-    JournalFile& operator=(const JournalFile&) = delete;
-    JournalFile(JournalFile&& other) noexcept;
-    JournalFile& operator=(JournalFile&& other) noexcept;
+    // What open does when there is no journal at the path.
+    enum class Absent {
+        Create, // makes it, empty
+        Fail,   // fails with NotFound
+    };
 
-    // Opens the journal at path (creating it empty when create is set and it is
-    // absent) and takes the lock without waiting. On success lock says how it
-    // went; only with Held is the object open.
-    FileResult open(const std::string& path, bool create, Lock& lock);
-    bool isOpen() const { return handle_ >= 0; }
+    JournalFile() = default;
+    JournalFile(JournalFile&&) noexcept = default;
+    JournalFile& operator=(JournalFile&&) noexcept = default;
+
+    // Opens the journal at path and takes the lock without waiting; the value
+    // says how that went, and only with Held is the object open.
+    FileResultOr<Lock> open(const std::string& path, Absent absent);
+    bool isOpen() const { return handle_.valid(); }
     const std::string& path() const { return path_; }
 
     // The whole contents (the journal is small).
-    FileResult read(std::string& bytes) const;
+    FileResultOr<std::string> read() const;
     // Replaces the contents with bytes and makes them, and the journal's entry
     // in its folder, durable before it returns.
     FileResult writeDurably(std::string_view bytes);
@@ -47,11 +50,11 @@ public:
     // lock, and then lets the lock go.
     FileResult remove();
     // Lets the lock go and leaves the file.
-    void close();
+    void close() { handle_.close(); }
 
 private:
     std::string path_;
-    std::intptr_t handle_ = -1;
+    FileHandle handle_;
 };
 
 } // namespace kolvane

@@ -88,9 +88,9 @@ protected:
 TEST_F(PackLockTest, AJournalHeldElsewhereRefusesThePackBeforeAnythingIsRead)
 {
     JournalFile held;
-    JournalFile::Lock lock = JournalFile::Lock::HeldByOther;
-    ASSERT_TRUE(held.open(dir.file("alldata-journal-txt"), true, lock).ok());
-    ASSERT_EQ(lock, JournalFile::Lock::Held);
+    const FileResultOr<JournalFile::Lock> lock = held.open(dir.file("alldata-journal-txt"), JournalFile::Absent::Create);
+    ASSERT_TRUE(lock.ok());
+    ASSERT_EQ(*lock, JournalFile::Lock::Held);
 
     EXPECT_EQ(PackOperation::run(window), PackOutcome::Busy);
     EXPECT_EQ(window.messages, Names{"このフォルダでは別のパックが実行中です"});
@@ -107,12 +107,12 @@ TEST_F(PackLockTest, ACleanPackLeavesNoJournalAndARecordOfOurOwnIsPutBack)
     EXPECT_FALSE(dir.exists("alldata-journal-txt"));
 
     // A record of ours with nobody holding it: what a pack cut off leaves.
-    FileState output;
-    ASSERT_TRUE(OutputFile::state(dir.file("alldata.txt"), output).ok());
+    const FileResultOr<FileState> output = OutputFile::state(dir.file("alldata.txt"));
+    ASSERT_TRUE(output.ok());
     PackJournal::Record record;
     record.outputName = "alldata.txt";
     record.existed = true;
-    record.identity = output.identity;
+    record.identity = output->identity;
     record.size = 6;
     dir.write("alldata-journal-txt", PackJournal::encode(record));
     window.messages.clear();

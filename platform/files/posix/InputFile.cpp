@@ -1,7 +1,7 @@
 #include "platform/files/InputFile.h"
 
 #include "platform/files/WholeRead.h"
-#include "platform/files/posix/FileDescriptor.h"
+#include "platform/files/posix/FileStatus.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -29,24 +29,22 @@ FileResult readAll(int fd, std::size_t sizeHint, TextBuffer& text, const InputFi
     return WholeRead::run(read, sizeHint, ENOMEM, text, hook, stop);
 }
 
-constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+constexpr int kReadFlags = O_RDONLY;
 
 // Opens the file the link name (in folder, or a path when folder is AT_FDCWD)
 // reaches, through that very link: the link is held open itself, so that the
 // target read is the one of the link whose owner was looked at, whatever is put
 // at the name meanwhile.
-FileResult openThroughLink(int folder, const std::string& name, FileDescriptor& fd, struct stat& info)
+FileResultOr<FileStatus::Opened> openThroughLink(int folder, const std::string& name)
 {
-    FileDescriptor link(::openat(folder, name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-    if (!link.valid())
-        return FileResult::failure(errno);
-    struct stat linkInfo {};
-    if (::fstat(link.get(), &linkInfo) != 0)
-        return FileResult::failure(errno);
+    FileResultOr<FileStatus::Opened> link = FileStatus::open(folder, name.c_str(), O_PATH | O_NOFOLLOW);
+    if (!link.ok())
+        return link;
+    const struct stat& linkInfo = link->info;
     if (!S_ISLNK(linkInfo.st_mode))
         return FileResult::failure(FileError::Replaced);
     std::string target(static_cast<std::size_t>(linkInfo.st_size > 0 ? linkInfo.st_size : 255) + 1, '\0');
-    const ssize_t length = ::readlinkat(link.get(), "", target.data(), target.size());
+    const ssize_t length = ::readlinkat(link->handle.get(), "", target.data(), target.size());
     if (length < 0)
         return FileResult::failure(errno);
     if (static_cast<std::size_t>(length) >= target.size())
@@ -57,44 +55,32 @@ FileResult openThroughLink(int folder, const std::string& name, FileDescriptor& 
         const std::size_t slash = name.rfind('/');
         target.insert(0, slash == std::string::npos ? std::string() : name.substr(0, slash + 1));
     }
-    FileDescriptor opened(::openat(folder, target.c_str(), kReadFlags));
-    if (!opened.valid())
-        return FileResult::failure(errno);
-    if (::fstat(opened.get(), &info) != 0)
-        return FileResult::failure(errno);
-    if (info.st_uid != linkInfo.st_uid)
+    FileResultOr<FileStatus::Opened> opened = FileStatus::open(folder, target.c_str(), kReadFlags);
+    if (!opened.ok())
+        return opened;
+    if (opened->info.st_uid != linkInfo.st_uid)
         return FileResult::failure(EACCES);
-    fd = std::move(opened);
-    return FileResult::success();
+    FileResult regular = FileStatus::regularOnly(opened->info);
+    if (!regular.ok())
+        return regular;
+    return opened;
 }
 
 FileResult readAt(int folder, const std::string& name, TextBuffer& text, const InputFile::ChunkHook& hook,
                   const InputFile::StopCheck& stop, InputFile::Reach reach)
 {
     text.clear();
-    FileDescriptor fd;
-    struct stat info {};
-    if (reach == InputFile::Reach::SameOwnerLink) {
-        const FileResult opened = openThroughLink(folder, name, fd, info);
-        if (!opened.ok())
-            return opened;
-    } else {
-        // A plain file at the refresh: a link put in its place is not followed.
-        fd = FileDescriptor(::openat(folder, name.c_str(), kReadFlags | O_NOFOLLOW));
-        if (!fd.valid())
-            return FileResult::failure(errno);
-        if (::fstat(fd.get(), &info) != 0)
-            return FileResult::failure(errno);
-    }
-    if (S_ISDIR(info.st_mode))
-        return FileResult::failure(EISDIR);
-    if (!S_ISREG(info.st_mode))
-        return FileResult::failure(FileError::NotRegularFile);
-
-    if (static_cast<std::uintmax_t>(info.st_size) > SIZE_MAX)
+    // A plain file at the refresh: a link put in its place is not followed.
+    FileResultOr<FileStatus::Opened> opened = reach == InputFile::Reach::SameOwnerLink
+        ? openThroughLink(folder, name)
+        : FileStatus::openRegular(folder, name.c_str(), kReadFlags | O_NOFOLLOW);
+    if (!opened.ok())
+        return opened.result();
+    FileHandle& fd = opened->handle;
+    if (static_cast<std::uintmax_t>(opened->info.st_size) > SIZE_MAX)
         return FileResult::failure(ENOMEM);
 
-    const FileResult result = readAll(fd.get(), static_cast<std::size_t>(info.st_size), text, hook, stop);
+    const FileResult result = readAll(fd.get(), static_cast<std::size_t>(opened->info.st_size), text, hook, stop);
     if (!result.ok())
         return result;
     if (!fd.close()) {
@@ -117,8 +103,8 @@ FileResult InputFile::readWhole(const FolderHandle& folder, const std::string& n
                                 const ChunkHook& hook, const StopCheck& stop, Reach reach)
 {
     if (!folder.isOpen())
-        return readAt(AT_FDCWD, folder.path() + name, text, hook, stop, reach);
-    return readAt(static_cast<int>(folder.handle()), name, text, hook, stop, reach);
+        return readAt(AT_FDCWD, folder.pathOf(name), text, hook, stop, reach);
+    return readAt(folder.handle(), name, text, hook, stop, reach);
 }
 
 } // namespace kolvane

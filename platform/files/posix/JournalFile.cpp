@@ -1,6 +1,5 @@
 #include "platform/files/JournalFile.h"
 
-#include "platform/files/posix/FileDescriptor.h"
 #include "platform/files/posix/FileStatus.h"
 
 #include <cerrno>
@@ -15,35 +14,25 @@ namespace {
 
 constexpr mode_t kJournalMode = 0600;
 
-int descriptor(std::intptr_t handle)
-{
-    return static_cast<int>(handle);
-}
-
 } // namespace
 
-FileResult JournalFile::open(const std::string& path, bool create, Lock& lock)
+FileResultOr<JournalFile::Lock> JournalFile::open(const std::string& path, Absent absent)
 {
     close();
+    const bool create = absent == Absent::Create;
     for (;;) {
-        const int flags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (create ? O_CREAT : 0);
-        FileDescriptor fd(::open(path.c_str(), flags, kJournalMode));
-        if (!fd.valid())
-            return FileResult::failure(errno);
-        struct stat info {};
-        if (::fstat(fd.get(), &info) != 0)
-            return FileResult::failure(errno);
+        const int flags = O_RDWR | O_NOFOLLOW | (create ? O_CREAT : 0);
+        FileResultOr<FileStatus::Opened> opened = FileStatus::open(AT_FDCWD, path.c_str(), flags, kJournalMode);
+        if (!opened.ok())
+            return opened.result();
+        const struct stat& info = opened->info;
         if (!S_ISREG(info.st_mode))
             return FileResult::failure(FileError::NotRegularFile);
-        if (info.st_uid != ::geteuid()) {
-            lock = Lock::NotOurs;
-            return FileResult::success();
-        }
-        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EWOULDBLOCK) {
-                lock = Lock::HeldByOther;
-                return FileResult::success();
-            }
+        if (info.st_uid != ::geteuid())
+            return Lock::NotOurs;
+        if (::flock(opened->handle.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
+                return Lock::HeldByOther;
             return FileResult::failure(errno);
         }
         // The holder that just let go may have removed it first: then it is not
@@ -60,25 +49,24 @@ FileResult JournalFile::open(const std::string& path, bool create, Lock& lock)
             return FileResult::failure(ENOENT);
         }
         path_ = path;
-        handle_ = fd.release();
-        lock = Lock::Held;
-        return FileResult::success();
+        handle_ = std::move(opened->handle);
+        return Lock::Held;
     }
 }
 
-FileResult JournalFile::read(std::string& bytes) const
+FileResultOr<std::string> JournalFile::read() const
 {
-    bytes.clear();
+    std::string bytes;
     char chunk[4096];
     for (off_t at = 0;;) {
-        const ssize_t got = ::pread(descriptor(handle_), chunk, sizeof chunk, at);
+        const ssize_t got = ::pread(handle_.get(), chunk, sizeof chunk, at);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             return FileResult::failure(errno);
         }
         if (got == 0)
-            return FileResult::success();
+            return bytes;
         bytes.append(chunk, static_cast<std::size_t>(got));
         at += got;
     }
@@ -86,7 +74,7 @@ FileResult JournalFile::read(std::string& bytes) const
 
 FileResult JournalFile::writeDurably(std::string_view bytes)
 {
-    const int fd = descriptor(handle_);
+    const int fd = handle_.get();
     if (::ftruncate(fd, 0) != 0)
         return FileResult::failure(errno);
     for (std::size_t done = 0; done < bytes.size();) {
@@ -113,13 +101,6 @@ FileResult JournalFile::remove()
     FileResult synced = FileStatus::syncFolderOf(path_);
     close();
     return synced;
-}
-
-void JournalFile::close()
-{
-    if (handle_ >= 0)
-        ::close(descriptor(handle_));
-    handle_ = -1;
 }
 
 } // namespace kolvane

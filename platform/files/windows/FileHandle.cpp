@@ -1,97 +1,14 @@
-#include "platform/files/windows/FileHandle.h"
+#include "platform/files/FileHandle.h"
 
 #include <windows.h>
 
 namespace kolvane {
 
-FileHandle::FileHandle(void* handle)
-    : handle_(handle == INVALID_HANDLE_VALUE ? nullptr : handle)
-{
-}
+FileHandle::FileHandle(PlatformFile file) : file_(file == INVALID_HANDLE_VALUE ? kNoFile : file) {}
 
-FileHandle::~FileHandle()
+bool FileHandle::closeFile(PlatformFile file)
 {
-    if (handle_ != nullptr)
-        CloseHandle(handle_);
-}
-
-FileHandle::FileHandle(FileHandle&& other) noexcept
-    : handle_(other.handle_)
-{
-    other.handle_ = nullptr;
-}
-
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
-{
-    if (this != &other) {
-        if (handle_ != nullptr)
-            CloseHandle(handle_);
-        handle_ = other.handle_;
-        other.handle_ = nullptr;
-    }
-    return *this;
-}
-
-bool FileHandle::valid() const
-{
-    return handle_ != nullptr;
-}
-
-bool FileHandle::lockExclusiveNow()
-{
-    OVERLAPPED whole {};
-    return LockFileEx(handle_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)
-        != 0;
-}
-
-bool FileHandle::flush()
-{
-    return FlushFileBuffers(handle_) != 0;
-}
-
-bool FileHandle::removeName()
-{
-    // FileDispositionInfoEx and its flags (Windows 10 1709), which the headers
-    // give only to programs that require that version.
-    constexpr auto kDispositionEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
-    constexpr DWORD kDelete = 0x1;
-    constexpr DWORD kPosixSemantics = 0x2;
-    DWORD now = kDelete | kPosixSemantics;
-    if (SetFileInformationByHandle(handle_, kDispositionEx, &now, sizeof now))
-        return true;
-    // Before Windows 10 1709, and on file systems without it: at the last close.
-    FILE_DISPOSITION_INFO atClose {};
-    atClose.DeleteFile = TRUE;
-    return SetFileInformationByHandle(handle_, FileDispositionInfo, &atClose, sizeof atClose) != 0;
-}
-
-FileResult FileHandle::flushFolderOf(const std::wstring& path)
-{
-    const std::size_t separator = path.find_last_of(L'\\');
-    if (separator == std::wstring::npos)
-        return FileResult::failure(ERROR_PATH_NOT_FOUND);
-    const std::wstring folder = path.substr(0, separator + 1);
-    // Flushing needs write access; on a folder that is the right to add files,
-    // which whoever made or removed an entry there has.
-    FileHandle handle(CreateFileW(folder.c_str(), FILE_ADD_FILE | SYNCHRONIZE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!handle.valid())
-        return FileResult::failure(static_cast<int>(GetLastError()));
-    if (!handle.flush()) {
-        const DWORD error = GetLastError();
-        // A file system that cannot flush a folder keeps its entries as well as it can.
-        if (error != ERROR_INVALID_FUNCTION && error != ERROR_NOT_SUPPORTED && error != ERROR_INVALID_PARAMETER)
-            return FileResult::failure(static_cast<int>(error));
-    }
-    return handle.close() ? FileResult::success() : FileResult::failure(static_cast<int>(GetLastError()));
-}
-
-bool FileHandle::close()
-{
-    void* const handle = handle_;
-    handle_ = nullptr;
-    return handle == nullptr || CloseHandle(handle) != 0;
+    return CloseHandle(file) != 0;
 }
 
 } // namespace kolvane

@@ -1,24 +1,36 @@
 #include "platform/files/FolderHandle.h"
 
-namespace kolvane {
+#include "platform/files/windows/WideText.h"
 
-// Here the folder is named by its path for every file, as before.
-FolderHandle::~FolderHandle()
-{
-    close();
-}
+#include <windows.h>
+
+namespace kolvane {
 
 FileResult FolderHandle::open(const std::string& folderText)
 {
+    close();
     path_ = folderText;
-    open_ = true;
+    namesPath_ = folderText;
+    std::wstring wide;
+    FileResult made = WideText::longPath(folderText, wide);
+    if (!made.ok())
+        return made;
+    if (wide.back() != L'\\')
+        wide += L'\\';
+    // No delete sharing: while held, the folder cannot be renamed or removed, so
+    // its path keeps naming it. Listing, reading and writing in it stay open to all.
+    handle_ = FileHandle(CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!handle_.valid())
+        return FileResult::failure(static_cast<int>(GetLastError()));
+    std::string full;
+    if (!WideText::toUtf8(wide, full)) {
+        const DWORD error = GetLastError();
+        handle_.close();
+        return FileResult::failure(static_cast<int>(error));
+    }
+    namesPath_ = std::move(full);
     return FileResult::success();
-}
-
-void FolderHandle::close()
-{
-    path_.clear();
-    open_ = false;
 }
 
 } // namespace kolvane

@@ -1,6 +1,6 @@
 #include "platform/files/FolderListing.h"
 
-#include "platform/files/windows/FileHandle.h"
+#include "platform/files/FileHandle.h"
 #include "platform/files/windows/FileOwner.h"
 #include "platform/files/windows/HandleInfo.h"
 #include "platform/files/windows/WideText.h"

@@ -2,7 +2,7 @@
 
 #include "platform/files/WholeRead.h"
 
-#include "platform/files/windows/FileHandle.h"
+#include "platform/files/FileHandle.h"
 #include "platform/files/windows/FileOwner.h"
 #include "platform/files/windows/HandleInfo.h"
 #include "platform/files/windows/OpenFailure.h"
@@ -102,7 +102,7 @@ FileResult openThroughLink(const std::wstring& path, FileHandle& file)
 FileResult InputFile::readWhole(const FolderHandle& folder, const std::string& name, TextBuffer& text,
                                 const ChunkHook& hook, const StopCheck& stop, Reach reach)
 {
-    return readWhole(folder.path() + name, text, hook, stop, reach);
+    return readWhole(folder.pathOf(name), text, hook, stop, reach);
 }
 
 FileResult InputFile::readWhole(const std::string& path, TextBuffer& text, const ChunkHook& hook,

@@ -1,6 +1,6 @@
 #include "platform/files/JournalFile.h"
 
-#include "platform/files/windows/FileHandle.h"
+#include "platform/files/windows/HandleCalls.h"
 #include "platform/files/windows/FileOwner.h"
 #include "platform/files/windows/HandleInfo.h"
 #include "platform/files/windows/WideText.h"
@@ -19,11 +19,6 @@ namespace {
 constexpr DWORD kAccess = GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL;
 constexpr DWORD kSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-HANDLE handleOf(std::intptr_t handle)
-{
-    return reinterpret_cast<HANDLE>(handle);
-}
-
 FileResult lastError()
 {
     return FileResult::failure(static_cast<int>(GetLastError()));
@@ -39,9 +34,10 @@ bool deletePending(HANDLE handle)
 
 } // namespace
 
-FileResult JournalFile::open(const std::string& path, bool create, Lock& lock)
+FileResultOr<JournalFile::Lock> JournalFile::open(const std::string& path, Absent absent)
 {
     close();
+    const bool create = absent == Absent::Create;
     std::wstring widePath;
     FileResult made = WideText::longPath(path, widePath);
     if (!made.ok())
@@ -61,16 +57,12 @@ FileResult JournalFile::open(const std::string& path, bool create, Lock& lock)
         FileResult owned = FileOwner::isOurs(file.get(), ours);
         if (!owned.ok())
             return owned;
-        if (!ours) {
-            lock = Lock::NotOurs;
-            return FileResult::success();
-        }
-        if (!file.lockExclusiveNow()) {
+        if (!ours)
+            return Lock::NotOurs;
+        if (!HandleCalls::lockExclusiveNow(file.get())) {
             const DWORD error = GetLastError();
-            if (error == ERROR_LOCK_VIOLATION) {
-                lock = Lock::HeldByOther;
-                return FileResult::success();
-            }
+            if (error == ERROR_LOCK_VIOLATION)
+                return Lock::HeldByOther;
             return FileResult::failure(static_cast<int>(error));
         }
         if (deletePending(file.get())) {
@@ -80,29 +72,28 @@ FileResult JournalFile::open(const std::string& path, bool create, Lock& lock)
             return FileResult::failure(ERROR_FILE_NOT_FOUND);
         }
         path_ = path;
-        handle_ = reinterpret_cast<std::intptr_t>(file.release());
-        lock = Lock::Held;
-        return FileResult::success();
+        handle_ = std::move(file);
+        return Lock::Held;
     }
 }
 
-FileResult JournalFile::read(std::string& bytes) const
+FileResultOr<std::string> JournalFile::read() const
 {
-    bytes.clear();
+    std::string bytes;
     char chunk[4096];
     for (std::uint64_t at = 0;;) {
         OVERLAPPED where {};
         where.Offset = static_cast<DWORD>(at);
         where.OffsetHigh = static_cast<DWORD>(at >> 32);
         DWORD got = 0;
-        if (!ReadFile(handleOf(handle_), chunk, sizeof chunk, &got, &where)) {
+        if (!ReadFile(handle_.get(), chunk, sizeof chunk, &got, &where)) {
             const DWORD error = GetLastError();
             if (error == ERROR_HANDLE_EOF)
-                return FileResult::success();
+                return bytes;
             return FileResult::failure(static_cast<int>(error));
         }
         if (got == 0)
-            return FileResult::success();
+            return bytes;
         bytes.append(chunk, got);
         at += got;
     }
@@ -110,7 +101,7 @@ FileResult JournalFile::read(std::string& bytes) const
 
 FileResult JournalFile::writeDurably(std::string_view bytes)
 {
-    const HANDLE file = handleOf(handle_);
+    const HANDLE file = handle_.get();
     FILE_END_OF_FILE_INFO empty {};
     if (!SetFileInformationByHandle(file, FileEndOfFileInfo, &empty, sizeof empty))
         return lastError();
@@ -130,7 +121,7 @@ FileResult JournalFile::writeDurably(std::string_view bytes)
     FileResult made = WideText::longPath(path_, widePath);
     if (!made.ok())
         return made;
-    return FileHandle::flushFolderOf(widePath);
+    return HandleCalls::flushFolderOf(widePath);
 }
 
 FileResult JournalFile::remove()
@@ -138,8 +129,8 @@ FileResult JournalFile::remove()
     // The name goes now, or where the system cannot do that, when the handle
     // closes, which is also when the lock goes: a late comer that opened it
     // meanwhile finds it pending deletion and lets it be.
-    FileHandle file(handleOf(std::exchange(handle_, -1)));
-    if (!file.removeName())
+    FileHandle file = std::move(handle_);
+    if (!HandleCalls::removeName(file.get()))
         return lastError();
     if (!file.close())
         return lastError();
@@ -147,14 +138,7 @@ FileResult JournalFile::remove()
     FileResult made = WideText::longPath(path_, widePath);
     if (!made.ok())
         return made;
-    return FileHandle::flushFolderOf(widePath);
-}
-
-void JournalFile::close()
-{
-    if (handle_ >= 0)
-        CloseHandle(handleOf(handle_));
-    handle_ = -1;
+    return HandleCalls::flushFolderOf(widePath);
 }
 
 } // namespace kolvane

@@ -345,9 +345,9 @@ TEST_P(CliWindowsLock, WhileAnotherHoldsTheOutputsLock)
     fillPair(temp, true);
     temp.write("c.csv", "c");
     JournalFile held;
-    JournalFile::Lock lock = JournalFile::Lock::HeldByOther;
-    ASSERT_TRUE(held.open(temp.file(kJournal), true, lock).ok());
-    ASSERT_EQ(lock, JournalFile::Lock::Held);
+    const FileResultOr<JournalFile::Lock> lock = held.open(temp.file(kJournal), JournalFile::Absent::Create);
+    ASSERT_TRUE(lock.ok());
+    ASSERT_EQ(*lock, JournalFile::Lock::Held);
     std::vector<std::string> arguments;
     for (const std::string& a : c.arguments)
         arguments.push_back(a == "@" ? temp.path() : a);

@@ -1,7 +1,8 @@
 // The primitives a file kept beside the output needs: identity, a lock that a
 // second holder cannot take and that closing releases, and durable writes.
 #include "platform/files/JournalFile.h"
-#include "platform/files/windows/FileHandle.h"
+#include "platform/files/FileHandle.h"
+#include "platform/files/windows/HandleCalls.h"
 #include "platform/files/windows/HandleInfo.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/windows/WindowsFixture.h"
@@ -29,15 +30,15 @@ TEST(FileHandleWindows, OneExclusiveLockAtATimeReleasedByClosing)
     FileHandle second = openShared(dir.file("alldata.txt.lock"));
     ASSERT_TRUE(first.valid() && second.valid());
 
-    ASSERT_TRUE(first.lockExclusiveNow()) << GetLastError();
-    EXPECT_FALSE(second.lockExclusiveNow());
+    ASSERT_TRUE(HandleCalls::lockExclusiveNow(first.get())) << GetLastError();
+    EXPECT_FALSE(HandleCalls::lockExclusiveNow(second.get()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_LOCK_VIOLATION));
 
     DWORD written = 0;
     ASSERT_TRUE(WriteFile(first.get(), "journal", 7, &written, nullptr));
-    EXPECT_TRUE(first.flush()) << GetLastError();
+    EXPECT_TRUE(HandleCalls::flush(first.get())) << GetLastError();
     ASSERT_TRUE(first.close());
-    EXPECT_TRUE(second.lockExclusiveNow()) << GetLastError();
+    EXPECT_TRUE(HandleCalls::lockExclusiveNow(second.get())) << GetLastError();
     EXPECT_EQ(dir.read("alldata.txt.lock"), "journal");
 }
 
@@ -66,30 +67,36 @@ TEST(JournalFileWindows, OneHolderItsBytesAndAFreshJournalAfterRemoval)
     TempFolder dir;
     const std::string path = dir.file("alldata-journal-txt");
     JournalFile first, second;
-    JournalFile::Lock lock = JournalFile::Lock::HeldByOther;
-    ASSERT_TRUE(first.open(path, false, lock).error == FileError::NotFound) << "not made without create";
-    ASSERT_TRUE(first.open(path, true, lock).ok());
-    ASSERT_EQ(lock, JournalFile::Lock::Held);
-    ASSERT_TRUE(second.open(path, true, lock).ok());
-    EXPECT_EQ(lock, JournalFile::Lock::HeldByOther);
+    using Lock = JournalFile::Lock;
+    constexpr auto kCreate = JournalFile::Absent::Create;
+    ASSERT_TRUE(first.open(path, JournalFile::Absent::Fail).result().error == FileError::NotFound)
+        << "not made without create";
+    FileResultOr<Lock> lock = first.open(path, kCreate);
+    ASSERT_TRUE(lock.ok());
+    ASSERT_EQ(*lock, Lock::Held);
+    lock = second.open(path, kCreate);
+    ASSERT_TRUE(lock.ok());
+    EXPECT_EQ(*lock, Lock::HeldByOther);
     EXPECT_FALSE(second.isOpen());
 
     ASSERT_TRUE(first.writeDurably("a longer record\n").ok());
     ASSERT_TRUE(first.writeDurably("record\n").ok());
-    std::string bytes;
-    ASSERT_TRUE(first.read(bytes).ok());
-    EXPECT_EQ(bytes, "record\n") << "replaced whole, nothing of the longer one left";
+    FileResultOr<std::string> bytes = first.read();
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_EQ(*bytes, "record\n") << "replaced whole, nothing of the longer one left";
 
     ASSERT_TRUE(first.remove().ok());
     EXPECT_FALSE(first.isOpen());
     EXPECT_FALSE(dir.exists("alldata-journal-txt"));
-    ASSERT_TRUE(second.open(path, true, lock).ok());
-    EXPECT_EQ(lock, JournalFile::Lock::Held);
-    ASSERT_TRUE(second.read(bytes).ok());
-    EXPECT_EQ(bytes, "");
+    lock = second.open(path, kCreate);
+    ASSERT_TRUE(lock.ok());
+    EXPECT_EQ(*lock, Lock::Held);
+    bytes = second.read();
+    ASSERT_TRUE(bytes.ok());
+    EXPECT_EQ(*bytes, "");
 
     dir.makeFolder("alldata-journal-csv");
-    EXPECT_FALSE(first.open(dir.file("alldata-journal-csv"), true, lock).ok());
+    EXPECT_FALSE(first.open(dir.file("alldata-journal-csv"), kCreate).ok());
 }
 
 } // namespace

@@ -24,22 +24,23 @@ TEST(OutputFileWindows, AppendsAndPutsBackWhatWasThereOrRemovesWhatItMade)
         dir.makeFolder("\xe8\xa1\xa8");
         if (existed)
             dir.write(name, "kept\r\n");
-        FileState before;
-        bool created = false;
-        ASSERT_TRUE(OutputFile::prepare(dir.file(name), before, created).ok());
-        EXPECT_EQ(created, !existed);
+        const FileResultOr<OutputFile::Prepared> prepared = OutputFile::prepare(dir.file(name));
+        ASSERT_TRUE(prepared.ok());
+        EXPECT_EQ(prepared->origin, existed ? OutputFile::Origin::Found : OutputFile::Origin::Created);
+        const FileState before = prepared->state;
         EXPECT_EQ(before.size, existed ? 6u : 0u);
-        FileState first, second;
-        ASSERT_TRUE(OutputFile::append(dir.file(name), "a\r\n", before, first).ok());
-        const FileResult appended = OutputFile::append(dir.file(name), "b\r\n", first, second);
-        ASSERT_TRUE(appended.ok()) << appended.reason;
+        const OutputFile::Appended first = OutputFile::append(dir.file(name), "a\r\n", before);
+        ASSERT_TRUE(first.result.ok());
+        const OutputFile::Appended appended = OutputFile::append(dir.file(name), "b\r\n", first.after);
+        ASSERT_TRUE(appended.result.ok()) << appended.result.reason;
+        const FileState second = appended.after;
         EXPECT_EQ(second.size, before.size + 6);
         EXPECT_EQ(second.identity, before.identity);
         EXPECT_EQ(dir.read(name), existed ? "kept\r\na\r\nb\r\n" : "a\r\nb\r\n");
         ASSERT_TRUE(OutputFile::sync(dir.file(name), second.identity).ok());
 
-        const FileResult restored = existed ? OutputFile::truncate(dir.file(name), second, true, before.size)
-                                            : OutputFile::remove(dir.file(name), second, true);
+        const FileResult restored = existed ? OutputFile::truncate(dir.file(name), second, OutputFile::SizeCheck::Exact, before.size)
+                                            : OutputFile::remove(dir.file(name), second, OutputFile::SizeCheck::Exact);
         ASSERT_TRUE(restored.ok()) << restored.reason;
         if (existed) {
             EXPECT_EQ(dir.read(name), "kept\r\n");
@@ -76,17 +77,14 @@ TEST(OutputFileWindows, RefusesWhatIsNotAPlainWritableFile)
         SCOPED_TRACE(c.what);
         if (c.error == FileError::AccessDenied && !readOnlyHolds)
             continue;
-        FileState state;
-        bool created = true;
-        const FileResult result = OutputFile::prepare(dir.file(c.name), state, created);
-        EXPECT_FALSE(result.ok());
+        const FileResultOr<OutputFile::Prepared> prepared = OutputFile::prepare(dir.file(c.name));
+        const FileResult& result = prepared.result();
+        EXPECT_FALSE(prepared.ok());
         EXPECT_EQ(result.error, c.error);
         EXPECT_FALSE(result.reason.empty());
-        EXPECT_FALSE(created);
     }
-    FileState folder;
-    EXPECT_EQ(OutputFile::state(dir.file("folder.txt"), folder).error, FileError::IsFolder);
-    EXPECT_EQ(OutputFile::state(dir.file("missing.txt"), folder).error, FileError::NotFound);
+    EXPECT_EQ(OutputFile::state(dir.file("folder.txt")).result().error, FileError::IsFolder);
+    EXPECT_EQ(OutputFile::state(dir.file("missing.txt")).result().error, FileError::NotFound);
     setAttributes(dir.file("readonly.txt"), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(dir.read("readonly.txt"), "kept");
 }
@@ -102,10 +100,12 @@ TEST(OutputFileWindows, AnotherFileOrAnotherWritersBytesAreLeftAlone)
             TempFolder dir;
             if (existed)
                 dir.write("alldata.txt", "kept\r\n");
-            FileState before, after;
-            bool created = false;
-            ASSERT_TRUE(OutputFile::prepare(dir.file("alldata.txt"), before, created).ok());
-            ASSERT_TRUE(OutputFile::append(dir.file("alldata.txt"), "a\r\n", before, after).ok());
+            const FileResultOr<OutputFile::Prepared> prepared = OutputFile::prepare(dir.file("alldata.txt"));
+            ASSERT_TRUE(prepared.ok());
+            const FileState before = prepared->state;
+            const OutputFile::Appended first = OutputFile::append(dir.file("alldata.txt"), "a\r\n", before);
+            ASSERT_TRUE(first.result.ok());
+            const FileState after = first.after;
             std::string theirs;
             if (replaced) {
                 // Moved away, not deleted: a deleted file's number may be given to
@@ -120,10 +120,10 @@ TEST(OutputFileWindows, AnotherFileOrAnotherWritersBytesAreLeftAlone)
             }
             const FileError expected = replaced ? FileError::Replaced : FileError::ChangedByOther;
 
-            FileState ignored;
-            EXPECT_EQ(OutputFile::append(dir.file("alldata.txt"), "b\r\n", after, ignored).error, expected);
-            EXPECT_EQ(OutputFile::truncate(dir.file("alldata.txt"), after, true, before.size).error, expected);
-            EXPECT_EQ(OutputFile::remove(dir.file("alldata.txt"), after, true).error, expected);
+            constexpr auto kExact = OutputFile::SizeCheck::Exact;
+            EXPECT_EQ(OutputFile::append(dir.file("alldata.txt"), "b\r\n", after).result.error, expected);
+            EXPECT_EQ(OutputFile::truncate(dir.file("alldata.txt"), after, kExact, before.size).error, expected);
+            EXPECT_EQ(OutputFile::remove(dir.file("alldata.txt"), after, kExact).error, expected);
             EXPECT_EQ(dir.read("alldata.txt"), theirs);
         }
     }

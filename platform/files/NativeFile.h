@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/files/FileHandle.h"
+#include "platform/files/FileIdentity.h"
+#include "platform/files/FileResult.h"
+#include "platform/files/FileResultOr.h"
+#include "platform/files/FolderHandle.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace kolvane {
+
+// The system calls under the files layer's shared rules (OutputFile.cpp): each
+// platform's source makes them, and holds no rule of its own beyond them.
+class NativeFile {
+public:
+    // What a file is opened for; each platform picks the access and sharing.
+    enum class Use {
+        Look,   // its state only; a folder opens too, and is told as one
+        Append, // writes at its end, no other writer meanwhile
+        Cut,    // its length set, no other writer meanwhile
+        Remove, // its name removed
+        Flush,  // its writes made durable
+    };
+    struct Opened {
+        FileHandle handle;
+        FileState state;
+    };
+    // One write: the bytes it took and the system's error code (0 when none).
+    struct Step {
+        std::size_t done = 0;
+        int error = 0;
+    };
+
+    // The system's last error (errno, GetLastError) as a failure.
+    static FileResult lastError();
+    // The system's error code for a write that took no byte and reported nothing.
+    static const int kWriteStalled;
+
+    // Opens the regular file name in folder (the path name when folder is null
+    // or not open) for use, never through a link at the name: a folder fails
+    // with IsFolder, anything else with NotRegularFile. Never blocks on a FIFO.
+    static FileResultOr<Opened> openRegular(const FolderHandle* folder, const std::string& name, Use use);
+    // Makes a new empty file at path, open for appending; never takes over a file
+    // already there (isTaken then).
+    static FileResultOr<Opened> createNew(const std::string& path);
+    // Whether a failed open found no file at the name, or a create found one.
+    static bool isAbsent(const FileResult& failure);
+    static bool isTaken(const FileResult& failure);
+
+    // One write of data at the end of file; interrupted writes are retried inside.
+    static Step write(PlatformFile file, const char* data, std::size_t size);
+    // Sets the file's length; false with the system's error set.
+    static bool setLength(PlatformFile file, std::uint64_t length);
+    // Makes the file's writes durable; false with the system's error set.
+    static bool flush(PlatformFile file);
+    // Removes the name path of the file file is open at, and closes it.
+    static FileResult removeName(Opened& file, const std::string& path);
+    // Makes the entries of the folder that holds path durable.
+    static FileResult syncFolderOf(const std::string& path);
+};
+
+} // namespace kolvane

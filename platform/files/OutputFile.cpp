@@ -1,0 +1,156 @@
+#include "platform/files/OutputFile.h"
+
+#include "platform/files/NativeFile.h"
+
+// The output's rules, the same on every platform; the calls they make are each
+// platform's (NativeFile).
+namespace kolvane {
+
+namespace {
+
+using Use = NativeFile::Use;
+
+FileResult matches(const FileState& now, const FileState& expected, OutputFile::SizeCheck check,
+                   std::uint64_t size)
+{
+    if (now.identity != expected.identity)
+        return FileResult::failure(FileError::Replaced);
+    if (check == OutputFile::SizeCheck::Exact ? now.size != expected.size : now.size < size)
+        return FileResult::failure(FileError::ChangedByOther);
+    return FileResult::success();
+}
+
+FileResult closed(FileHandle& handle)
+{
+    return handle.close() ? FileResult::success() : NativeFile::lastError();
+}
+
+// Writes all of data; written counts the bytes taken, also when it fails part way.
+FileResult writeAll(PlatformFile file, std::string_view data, std::uint64_t& written)
+{
+    written = 0;
+    while (!data.empty()) {
+        const NativeFile::Step step = NativeFile::write(file, data.data(), data.size());
+        written += step.done;
+        if (step.error != 0)
+            return FileResult::failure(step.error);
+        if (step.done == 0)
+            return FileResult::failure(NativeFile::kWriteStalled);
+        data.remove_prefix(step.done);
+    }
+    return FileResult::success();
+}
+
+OutputFile::Appended appendTo(const FolderHandle* folder, const std::string& name, std::string_view data,
+                              const FileState& expected)
+{
+    // The check that nobody replaced or changed the file is made on the handle
+    // this write goes through.
+    FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(folder, name, Use::Append);
+    if (!opened.ok())
+        return {opened.result(), expected};
+    const FileState before = opened->state;
+    FileResult same = matches(before, expected, OutputFile::SizeCheck::Exact, 0);
+    if (!same.ok())
+        return {same, expected};
+    std::uint64_t written = 0;
+    FileResult wrote = writeAll(opened->handle.get(), data, written);
+    // Where this call's bytes end, also after a write cut short. Bytes another
+    // writer slipped in before them show as a size that differs from this at
+    // the next append or at restore, which is where they are caught.
+    FileState after = before;
+    after.size += written;
+    if (!wrote.ok())
+        return {wrote, after};
+    return {closed(opened->handle), after};
+}
+
+} // namespace
+
+FileResultOr<OutputFile::Prepared> OutputFile::prepare(const std::string& path)
+{
+    for (;;) {
+        // Opened for appending, so that an output nobody may write to is refused
+        // before anything else happens.
+        FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(nullptr, path, Use::Append);
+        Origin origin = Origin::Found;
+        if (!opened.ok()) {
+            if (!NativeFile::isAbsent(opened.result()))
+                return opened.result();
+            // Absent: make it, and only it, so that nobody else's file is ever taken for ours.
+            opened = NativeFile::createNew(path);
+            if (!opened.ok()) {
+                if (NativeFile::isTaken(opened.result()))
+                    continue; // made meanwhile: look again
+                return opened.result();
+            }
+            origin = Origin::Created;
+        }
+        FileResult done = closed(opened->handle);
+        if (!done.ok())
+            return done;
+        return Prepared{opened->state, origin};
+    }
+}
+
+OutputFile::Appended OutputFile::append(const std::string& path, std::string_view data, const FileState& expected)
+{
+    return appendTo(nullptr, path, data, expected);
+}
+
+OutputFile::Appended OutputFile::append(const FolderHandle& folder, const std::string& name, std::string_view data,
+                                        const FileState& expected)
+{
+    return appendTo(&folder, name, data, expected);
+}
+
+FileResultOr<FileState> OutputFile::state(const std::string& path)
+{
+    FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(nullptr, path, Use::Look);
+    if (!opened.ok())
+        return opened.result();
+    return opened->state;
+}
+
+FileResult OutputFile::truncate(const std::string& path, const FileState& expected, SizeCheck check,
+                                std::uint64_t size)
+{
+    FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(nullptr, path, Use::Cut);
+    if (!opened.ok())
+        return opened.result();
+    FileResult same = matches(opened->state, expected, check, size);
+    if (!same.ok())
+        return same;
+    // On the handle whose identity was checked: a file put in its place is never cut.
+    if (!NativeFile::setLength(opened->handle.get(), size) || !NativeFile::flush(opened->handle.get()))
+        return NativeFile::lastError();
+    return closed(opened->handle);
+}
+
+FileResult OutputFile::remove(const std::string& path, const FileState& expected, SizeCheck check)
+{
+    FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(nullptr, path, Use::Remove);
+    if (!opened.ok())
+        return opened.result();
+    FileResult same = matches(opened->state, expected, check, 0);
+    if (!same.ok())
+        return same;
+    FileResult removed = NativeFile::removeName(*opened, path);
+    if (!removed.ok())
+        return removed;
+    return NativeFile::syncFolderOf(path);
+}
+
+FileResult OutputFile::sync(const std::string& path, const FileIdentity& identity)
+{
+    FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(nullptr, path, Use::Flush);
+    if (!opened.ok())
+        return opened.result();
+    if (opened->state.identity != identity)
+        return FileResult::failure(FileError::Replaced);
+    if (!NativeFile::flush(opened->handle.get()))
+        return NativeFile::lastError();
+    return closed(opened->handle);
+}
+
+} // namespace kolvane

@@ -1,0 +1,138 @@
+#include "platform/files/NativeFile.h"
+
+#include "platform/files/windows/HandleCalls.h"
+#include "platform/files/windows/HandleInfo.h"
+#include "platform/files/windows/OpenFailure.h"
+#include "platform/files/windows/WideText.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+namespace kolvane {
+
+namespace {
+
+// Appends only: every write lands at the end. Readers may share the file; no
+// other writer while it is held, so that the size checked before a write is
+// the size the write starts from, and the size checked before a cut is the
+// size that is cut.
+constexpr DWORD kAppendAccess = FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+constexpr DWORD kNoOtherWriter = FILE_SHARE_READ;
+constexpr DWORD kAnyone = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// Never through a link: the link itself is opened, and then refused.
+constexpr DWORD kOpenFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+
+struct Open {
+    DWORD access;
+    DWORD sharing;
+    DWORD flags;
+};
+
+Open openFor(NativeFile::Use use)
+{
+    switch (use) {
+    // Backup semantics, so that a folder opens too and is told as one.
+    case NativeFile::Use::Look: return {FILE_READ_ATTRIBUTES, kAnyone, FILE_FLAG_BACKUP_SEMANTICS};
+    case NativeFile::Use::Append: return {kAppendAccess, kNoOtherWriter, 0};
+    case NativeFile::Use::Cut: return {FILE_WRITE_DATA | FILE_READ_ATTRIBUTES, kNoOtherWriter, 0};
+    case NativeFile::Use::Remove: return {DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE, 0};
+    // Flushing needs write access; sharing as for an append.
+    case NativeFile::Use::Flush: return {kAppendAccess, kNoOtherWriter, 0};
+    }
+    return {kAppendAccess, kNoOtherWriter, 0};
+}
+
+FileResultOr<NativeFile::Opened> openPlain(const std::wstring& path, Open how, DWORD disposition)
+{
+    NativeFile::Opened opened;
+    opened.handle = FileHandle(
+        CreateFileW(path.c_str(), how.access, how.sharing, nullptr, disposition, kOpenFlags | how.flags, nullptr));
+    if (!opened.handle.valid())
+        return OpenFailure::of(path, GetLastError());
+    HandleInfo info;
+    FileResult described = HandleInfo::of(opened.handle.get(), info);
+    if (!described.ok())
+        return described;
+    if (!info.isPlainFile())
+        return info.isFolder() ? OpenFailure::folder() : FileResult::failure(FileError::NotRegularFile);
+    opened.state = info.state();
+    return opened;
+}
+
+} // namespace
+
+const int NativeFile::kWriteStalled = ERROR_WRITE_FAULT;
+
+FileResult NativeFile::lastError()
+{
+    return FileResult::failure(static_cast<int>(GetLastError()));
+}
+
+FileResultOr<NativeFile::Opened> NativeFile::openRegular(const FolderHandle* folder, const std::string& name, Use use)
+{
+    std::wstring widePath;
+    FileResult made = WideText::longPath(folder == nullptr ? name : folder->pathOf(name), widePath);
+    if (!made.ok())
+        return made;
+    return openPlain(widePath, openFor(use), OPEN_EXISTING);
+}
+
+FileResultOr<NativeFile::Opened> NativeFile::createNew(const std::string& path)
+{
+    std::wstring widePath;
+    FileResult made = WideText::longPath(path, widePath);
+    if (!made.ok())
+        return made;
+    return openPlain(widePath, openFor(Use::Append), CREATE_NEW);
+}
+
+bool NativeFile::isAbsent(const FileResult& failure)
+{
+    return failure.systemError == ERROR_FILE_NOT_FOUND;
+}
+
+bool NativeFile::isTaken(const FileResult& failure)
+{
+    return failure.systemError == ERROR_FILE_EXISTS || failure.systemError == ERROR_ALREADY_EXISTS;
+}
+
+NativeFile::Step NativeFile::write(PlatformFile file, const char* data, std::size_t size)
+{
+    constexpr std::size_t kMostPerWrite = 1u << 30;
+    DWORD put = 0;
+    if (!WriteFile(file, data, static_cast<DWORD>(std::min(size, kMostPerWrite)), &put, nullptr))
+        return {put, static_cast<int>(GetLastError())};
+    return {put, 0};
+}
+
+bool NativeFile::setLength(PlatformFile file, std::uint64_t length)
+{
+    FILE_END_OF_FILE_INFO end {};
+    end.EndOfFile.QuadPart = static_cast<LONGLONG>(length);
+    return SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end) != 0;
+}
+
+bool NativeFile::flush(PlatformFile file)
+{
+    return HandleCalls::flush(file);
+}
+
+FileResult NativeFile::removeName(Opened& file, const std::string&)
+{
+    // On the handle whose identity was checked: a file put in its place is never removed.
+    if (!HandleCalls::removeName(file.handle.get()) || !file.handle.close())
+        return lastError();
+    return FileResult::success();
+}
+
+FileResult NativeFile::syncFolderOf(const std::string& path)
+{
+    std::wstring widePath;
+    FileResult made = WideText::longPath(path, widePath);
+    if (!made.ok())
+        return made;
+    return HandleCalls::flushFolderOf(widePath);
+}
+
+} // namespace kolvane
