@@ -3,6 +3,7 @@
 #include "packing/PackJournal.h"
 #include "packing/WildcardPattern.h"
 #include "platform/files/FolderListing.h"
+#include "platform/text/AsciiCase.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,19 +13,13 @@ namespace kolvane {
 
 namespace {
 
-unsigned char asciiLower(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
-
 // Ascending with ASCII letter case ignored; names equal that way by their bytes.
 bool comesBefore(const std::string& a, const std::string& b)
 {
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
-        const unsigned char x = asciiLower(a[i]);
-        const unsigned char y = asciiLower(b[i]);
+        const unsigned char x = AsciiCase::lower(static_cast<unsigned char>(a[i]));
+        const unsigned char y = AsciiCase::lower(static_cast<unsigned char>(b[i]));
         if (x != y)
             return x < y;
     }
@@ -49,8 +44,8 @@ SortKey keyOf(const std::string& name, std::size_t index)
     std::memcpy(bytes, name.data(), std::min(name.size(), sizeof bytes));
     SortKey key;
     for (std::size_t k = 0; k < 8; ++k) {
-        key.high = key.high << 8 | asciiLower(static_cast<char>(bytes[k]));
-        key.low = key.low << 8 | asciiLower(static_cast<char>(bytes[k + 8]));
+        key.high = key.high << 8 | AsciiCase::lower(bytes[k]);
+        key.low = key.low << 8 | AsciiCase::lower(bytes[k + 8]);
     }
     key.index = index;
     return key;

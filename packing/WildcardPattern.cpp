@@ -1,14 +1,10 @@
 #include "packing/WildcardPattern.h"
 
+#include "platform/text/AsciiCase.h"
+
 namespace kolvane {
 
 namespace {
-
-unsigned char asciiLower(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
-}
 
 bool isContinuation(char c)
 {
@@ -41,7 +37,7 @@ bool WildcardPattern::matches(std::string_view name) const
             return false;
         const std::string_view tail = name.substr(name.size() - literal.size());
         for (std::size_t i = 0; i < literal.size(); ++i) {
-            if (asciiLower(literal[i]) != asciiLower(tail[i]))
+            if (AsciiCase::lower(literal[i]) != AsciiCase::lower(tail[i]))
                 return false;
         }
         return true;
@@ -60,7 +56,7 @@ bool WildcardPattern::matches(std::string_view name) const
         } else if (p < pattern.size() && pattern[p] == '?') {
             ++p;
             n += characterLength(name, n);
-        } else if (p < pattern.size() && asciiLower(pattern[p]) == asciiLower(name[n])) {
+        } else if (p < pattern.size() && AsciiCase::lower(pattern[p]) == AsciiCase::lower(name[n])) {
             ++p;
             ++n;
         } else if (starAt != std::string_view::npos) {
