@@ -1,5 +1,8 @@
+// The folder choice on any platform: what the browser's answer does to the
+// folder text, the flag and the list, also when the window changes meanwhile.
 #include "folder/FolderChoice.h"
 
+#include "platform/files/PathStyle.h"
 #include "tests/support/FakePackWindow.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/TempFolder.h"
@@ -16,9 +19,6 @@
 namespace kolvane {
 namespace {
 
-namespace fs = std::filesystem;
-
-
 // A real folder: a.txt, B.TXT, c.md and a subfolder named like a match.
 class FolderChoiceTest : public testing::Test {
 protected:
@@ -30,88 +30,13 @@ protected:
     }
 
     TempFolder temp_;
-    fs::path root_ = temp_.root();
 };
-
-TEST_F(FolderChoiceTest, BrowseButton)
-{
-    const std::string dir = root_.string();
-    using Names = std::vector<std::string>;
-    // The root folder's own files are the machine's: for those rows the test checks
-    // which folder was listed, not what it holds.
-    const std::optional<Names> rootListing;
-
-    struct Case {
-        const char* name;
-        std::string startFolder;
-        std::int16_t startFlag;
-        std::string extension;
-        std::vector<FakeShell::Answer> clicks; // one FolSet click each
-        std::string folder;
-        std::int16_t flag;
-        std::optional<Names> list;
-        int refreshes;
-    };
-    const Case cases[] = {
-        {"first choice cancelled", "", 0, "txt", {FakeShell::cancel()}, "/", 0, rootListing, 1},
-        {"folder confirmed", "", 0, "txt", {FakeShell::confirmItem(dir, "d")}, dir + "/", 1,
-         Names{"a.txt", "B.TXT"}, 1},
-        {"root folder confirmed reads as the placeholder", "", 0, "txt",
-         {FakeShell::confirmItem("/", "/")}, "/", 0, rootListing, 1},
-        {"cancel after a folder keeps it", "", 0, "txt",
-         {FakeShell::confirmItem(dir, "d"), FakeShell::cancel()}, dir + "/", 1,
-         Names{"a.txt", "B.TXT"}, 2},
-        {"computer before any folder", "", 0, "txt", {FakeShell::confirmItem("", "コンピュータ")},
-         "/", 0, rootListing, 1},
-        {"computer after a folder clears the flag", "", 0, "txt",
-         {FakeShell::confirmItem(dir, "d"), FakeShell::confirmItem("", "コンピュータ")}, "/", 0,
-         rootListing, 2},
-        {"extension typed before the browse", "", 0, "md", {FakeShell::confirmItem(dir, "d")},
-         dir + "/", 1, Names{"c.md"}, 1},
-        {"a path already ending in the separator gets no second one", "", 0, "txt",
-         {FakeShell::confirmItem(dir + "/", "d")}, dir + "/", 1, Names{"a.txt", "B.TXT"}, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeShell shell;
-        shell.answers = c.clicks;
-        FakePackWindow window;
-        window.folder = c.startFolder;
-        window.state.intFolderSet = c.startFlag;
-        window.extension = c.extension;
-        FolderChoice choice(shell);
-        for (std::size_t i = 0; i < c.clicks.size(); ++i)
-            choice.FolSet_Click(window);
-
-        EXPECT_EQ(window.folder, c.folder);
-        EXPECT_EQ(window.state.intFolderSet, c.flag);
-        EXPECT_TRUE(window.listShown);
-        ASSERT_FALSE(window.events.empty());
-        EXPECT_EQ(window.events.front(), "shown") << "list refreshed before it was shown";
-        EXPECT_EQ(window.lastListedFolder, c.folder);
-        if (c.list) {
-            EXPECT_EQ(window.state.fileList.names(), *c.list);
-        }
-        EXPECT_EQ(window.refreshes, c.refreshes);
-        EXPECT_TRUE(window.messages.empty());
-        // Every click: a fresh browser with the same settings, rooted at the top.
-        ASSERT_EQ(shell.browses.size(), c.clicks.size());
-        for (const FakeShell::Browse& browse : shell.browses) {
-            EXPECT_EQ(browse.title, "パックするフォルダを選択");
-            EXPECT_EQ(browse.root, nullptr);
-            EXPECT_EQ(browse.flags, 0u);
-            EXPECT_EQ(browse.owner, WindowHandle{0});
-        }
-        EXPECT_TRUE(shell.itemListsAskedFor.empty());
-        EXPECT_TRUE(shell.live.empty());
-    }
-}
 
 TEST_F(FolderChoiceTest, ExtensionChangedWhileTheBrowserIsOpenCounts)
 {
     FakeShell shell;
     FakePackWindow window;
-    shell.answers = {FakeShell::confirmItem(root_.string(), "d")};
+    shell.answers = {FakeShell::confirmItem(temp_.path(), "d")};
     shell.whileOpen = [&] { window.extension = "md"; };
     FolderChoice(shell).FolSet_Click(window);
     EXPECT_EQ(window.state.fileList.names(), std::vector<std::string>{"c.md"});
@@ -119,15 +44,13 @@ TEST_F(FolderChoiceTest, ExtensionChangedWhileTheBrowserIsOpenCounts)
 
 TEST_F(FolderChoiceTest, WindowClosedWhileTheBrowserIsOpenAppliesNothing)
 {
-    const std::string before = root_.string() + "/";
+    const std::string before = temp_.folderText();
     for (const FakeShell::Answer& answer :
          {FakeShell::confirmItem("/srv", "srv"), FakeShell::cancel(),
           FakeShell::confirmItem("", "コンピュータ")}) {
         SCOPED_TRACE(answer.path + "|" + answer.displayName);
         FakeShell shell;
-        FakePackWindow window;
-        window.folder = before;
-        window.state.intFolderSet = 1;
+        FakePackWindow window(before);
         shell.answers = {answer};
         shell.whileOpen = [&] { window.stop = true; };
         FolderChoice(shell).FolSet_Click(window);
@@ -144,14 +67,14 @@ TEST_F(FolderChoiceTest, UnreadableFolderIsToldAndStillCounts)
 {
     FakeShell shell;
     FakePackWindow window;
-    const std::string missing = (root_ / "missing").string();
+    const std::string missing = temp_.file("missing");
     shell.answers = {FakeShell::confirmItem(missing, "missing")};
     FolderChoice(shell).FolSet_Click(window);
-    EXPECT_EQ(window.folder, missing + "/");
+    EXPECT_EQ(window.folder, missing + PathStyle::kSeparator);
     EXPECT_TRUE(window.state.fileList.names().empty());
     ASSERT_EQ(window.messages.size(), 1u);
     EXPECT_EQ(window.messages[0],
-              "フォルダを開けません: " + missing + "/\nファイルまたはフォルダが見つかりません");
+              "フォルダを開けません: " + missing + PathStyle::kSeparator + "\nファイルまたはフォルダが見つかりません");
     // The text names a folder; the pack reports the failure when it reads it.
     EXPECT_EQ(window.state.intFolderSet, 1);
 }

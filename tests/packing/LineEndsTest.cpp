@@ -313,9 +313,7 @@ TEST(LineEnds, PackAppliesTheRuleToEachFile)
     endsWithCr.back() = '\r';
     dir.write("zend.txt", endsWithCr);
 
-    FakePackWindow window;
-    window.folder = dir.folderText();
-    window.state.intFolderSet = 1;
+    FakePackWindow window(dir.folderText());
     ASSERT_EQ(PackOperation::run(window), PackOutcome::Done);
 
     std::string all;

@@ -75,14 +75,12 @@ class PackLockTest : public ::testing::Test {
 protected:
     PackLockTest()
     {
-        window.folder = dir.folderText();
-        window.state.intFolderSet = 1;
         dir.write("a.txt", "a");
         dir.write("alldata.txt", "kept\r\n");
     }
 
     TempFolder dir;
-    FakePackWindow window;
+    FakePackWindow window{dir.folderText()};
 };
 
 TEST_F(PackLockTest, AJournalHeldElsewhereRefusesThePackBeforeAnythingIsRead)

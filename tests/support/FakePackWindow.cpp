@@ -1,6 +1,14 @@
 #include "tests/support/FakePackWindow.h"
 
+#include <utility>
+
 namespace kolvane {
+
+FakePackWindow::FakePackWindow(std::string folderText)
+    : folder(std::move(folderText))
+{
+    state.intFolderSet = 1;
+}
 
 void FakePackWindow::setFolderText(const std::string& text)
 {

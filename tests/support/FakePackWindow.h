@@ -13,6 +13,11 @@ namespace kolvane {
 // the Nth event pump (counted from 1) as a user would.
 class FakePackWindow : public PackWindow {
 public:
+    // No folder chosen yet.
+    FakePackWindow() = default;
+    // A folder chosen: the folder field shows folderText (with its closing separator).
+    explicit FakePackWindow(std::string folderText);
+
     std::string folder;
     std::string extension = "txt";
     PackState state;

@@ -43,9 +43,7 @@ std::wstring environmentValue(const wchar_t* name)
     if (folder.empty())
         return false;
     HANDLE partWay = OpenEventW(EVENT_MODIFY_STATE, FALSE, environmentValue(kHangEventVariable).c_str());
-    FakePackWindow window;
-    window.folder = TempFolder::utf8(folder) + "\\";
-    window.state.intFolderSet = 1;
+    FakePackWindow window(TempFolder::utf8(folder) + "\\");
     window.onPump = [partWay](FakePackWindow&, int pump) {
         if (pump == 2) {
             SetEvent(partWay);

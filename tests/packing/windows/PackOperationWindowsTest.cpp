@@ -53,9 +53,7 @@ TEST_P(PackOperationWindows, AFileHeldWithoutSharingFailsThePackAndTheOutputIsPu
     d.write("c.txt", "c\r\n");
     if (c.outputExisted)
         d.write("alldata.txt", "kept\r\n");
-    FakePackWindow w;
-    w.folder = d.folderText();
-    w.state.intFolderSet = 1;
+    FakePackWindow w(d.folderText());
     std::optional<HeldFile> held;
     w.onPump = [&](FakePackWindow&, int pump) {
         if (pump == c.heldAtPump)
@@ -122,9 +120,7 @@ TEST(PackOperationWindowsReasons, OutputReplacedDuringThePackIsLeftAlone)
     TempFolder d;
     d.write("a.txt", "a\r\n");
     d.write("b.txt", "b\r\n");
-    FakePackWindow w;
-    w.folder = d.folderText();
-    w.state.intFolderSet = 1;
+    FakePackWindow w(d.folderText());
     w.onPump = [&](FakePackWindow&, int pump) {
         if (pump == 2) {
             // Moved away, not deleted: a deleted file's number may be given to the
@@ -161,9 +157,7 @@ TEST(PackOperationWindowsReasons, PacksBeyondMaxPathAndUnderJapaneseNames)
         WriteFile(file, "x\n", 2, &written, nullptr);
         CloseHandle(file);
     }
-    FakePackWindow w;
-    w.folder = deep + "\\";
-    w.state.intFolderSet = 1;
+    FakePackWindow w(deep + "\\");
     EXPECT_EQ(PackOperation::run(w), PackOutcome::Done);
     EXPECT_EQ(w.messages, Names{"パック完了"});
     HANDLE out = CreateFileW(longForm(deep + "\\alldata.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -198,9 +192,7 @@ TEST_P(PackOperationWindowsOtherWriter, WhatAnotherProgramAppendedIsNeverUndone)
     d.write("a.txt", "a\r\n");
     d.write("b.txt", "b\r\n");
     d.write("alldata.txt", "kept\r\n");
-    FakePackWindow w;
-    w.folder = d.folderText();
-    w.state.intFolderSet = 1;
+    FakePackWindow w(d.folderText());
     w.onPump = [&](FakePackWindow& window, int pump) {
         if (pump != 2)
             return;
@@ -239,9 +231,7 @@ TEST(PackOperationWindowsReasons, AnExtensionEditedToAnotherCaseMidwayKeepsItsOu
     TempFolder d;
     d.write("a.txt", "a\r\n");
     d.write("b.txt", "b\r\n");
-    FakePackWindow w;
-    w.folder = d.folderText();
-    w.state.intFolderSet = 1;
+    FakePackWindow w(d.folderText());
     w.onPump = [](FakePackWindow& window, int pump) {
         if (pump == 1)
             window.extension = "TXT";

@@ -18,9 +18,7 @@ TEST(PackJournalOwner, AJournalOfAnotherUserIsNeverPutBackFrom)
     if (::geteuid() != 0)
         GTEST_SKIP() << "giving a file to another user needs root";
     TempFolder dir;
-    FakePackWindow window;
-    window.folder = dir.folderText();
-    window.state.intFolderSet = 1;
+    FakePackWindow window(dir.folderText());
     dir.write("a.txt", "a");
     dir.write("alldata.txt", "kept\r\n");
     struct stat info {};
