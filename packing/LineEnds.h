@@ -1,8 +1,11 @@
 #pragma once
 
+#include "packing/LineEndsKernel.h"
+#include "platform/files/TextBuffer.h"
+
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <string>
 
 namespace kolvane {
 
@@ -21,48 +24,46 @@ public:
     // How lone CRs are looked for. Every scan gives the same bytes; the widest one
     // this build and this CPU can run is chosen when none is named (naming one is
     // for tests and measurements).
-    enum class Scan { Scalar, Sse2, Avx2 };
+    using Scan = LineEndsKernel::Scan;
 
     LineEnds();
     // Uses scan when available(scan), else the chosen one.
     explicit LineEnds(Scan scan);
 
-    static bool available(Scan scan);
+    static bool available(Scan scan) { return LineEndsKernel::available(scan); }
     // The scan a LineEnds made without one uses.
-    static Scan chosen();
+    static Scan chosen() { return LineEndsKernel::chosen(); }
+
+    // The growth contract, stated here alone: the capacity a text needs from where
+    // a run of run bytes starts, so that the run can be rewritten and the text then
+    // ended in place. Twice the run (every byte of it may gain an LF) and the two
+    // bytes finish() may add; SIZE_MAX when that is more than a size can hold.
+    static constexpr std::size_t roomFor(std::size_t run)
+    {
+        return run > (SIZE_MAX - kEndRoom) / 2 ? SIZE_MAX : 2 * run + kEndRoom;
+    }
 
     // Rewrites text[chunkStart, text.size()), the text's next chunk, in place; the
-    // chunks of one text come here in order, each appended just before, the first at
-    // 0. Grows the chunk to at most twice its size: with that much spare capacity
-    // the text is not reallocated. A CR at the chunk's last byte waits
-    // for the next chunk, or finish(), to tell whether it is lone.
-    // False when memory for the growth runs out; the text is then unusable.
-    bool normaliseChunk(std::string& text, std::size_t chunkStart);
-    // The same on memory the caller owns: rewrites chunk[0, size) in place and sets
-    // size to its new size, at most twice the old; chunk must have room for twice
-    // the old size, and bytes past the new size may have been written.
-    // False when memory for the stage runs out; the text is then unusable.
-    bool normaliseChunk(char* chunk, std::size_t& size);
+    // chunks of one text come here in order, each appended just before, the first
+    // at 0. text must have capacity for chunkStart + roomFor(the chunk's size). A CR
+    // at the chunk's last byte waits for the next chunk, or finish(), to tell
+    // whether it is lone. False when memory for the stage runs out; the text is
+    // then unusable.
+    bool normaliseChunk(TextBuffer& text, std::size_t chunkStart);
 
-    // Ends the text: settles a CR left waiting and adds the last line's CR LF when it
-    // has none. Grows the text by at most two bytes. Ready for a new text afterwards.
-    bool finish(std::string& text);
-    // The same on text[0, size) with room for size + 2 bytes; returns the new size.
-    std::size_t finish(char* text, std::size_t size);
-
-    // Rewrites text whole in one go.
-    static bool normaliseText(std::string& text);
+    // Ends the text: settles a CR left waiting and adds the last line's CR LF when
+    // it has none, within the room roomFor(0) beyond its size. Ready for a new
+    // text afterwards.
+    void finish(TextBuffer& text);
 
 private:
+    static constexpr std::size_t kEndRoom = 2;
     // The stage holds the part of a chunk that moves; it is kept from chunk to chunk.
     static constexpr std::size_t kStageMinimum = 256 * 1024;
 
     bool reserveStage(std::size_t bytes);
-    // Rewrites chunk[0, size) with stores below limit, which the growth must leave
-    // room for; grown is the new size.
-    bool rewrite(char* chunk, std::size_t size, const char* limit, std::size_t& grown);
 
-    Scan scan_;
+    const LineEndsKernel* kernel_;
     bool pendingCr_ = false; // the text so far ends with a CR whose successor is unseen
     std::unique_ptr<char[]> stage_;
     std::size_t stageSize_ = 0;

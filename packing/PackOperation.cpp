@@ -66,17 +66,11 @@ InputFile::Reach reachOf(bool link)
     return link ? InputFile::Reach::SameOwnerLink : InputFile::Reach::Direct;
 }
 
-// The line rule on each run as it is read, in place: the reader has made room for
-// the run to double.
+// The line rule on each run as it is read, in place, in the room it asks for.
 InputFile::ChunkHook lineEndsHook(LineEnds& lineEnds)
 {
-    return [&lineEnds](TextBuffer& text, std::size_t chunkStart) {
-        std::size_t size = text.size() - chunkStart;
-        if (!lineEnds.normaliseChunk(text.data() + chunkStart, size))
-            return false;
-        text.setSize(chunkStart + size);
-        return true;
-    };
+    return {LineEnds::roomFor,
+            [&lineEnds](TextBuffer& text, std::size_t chunkStart) { return lineEnds.normaliseChunk(text, chunkStart); }};
 }
 
 // Appends every listed file; on any failure puts every output back as it was.
@@ -202,9 +196,8 @@ Result PackRun::packAll()
         const std::string& name = names[i];
         FileResult read = InputFile::readWhole(inputFolder(window_.folderText()), name, buffer_,
                                                lineEndsHook(lineEnds), stop, reachOf(links[i]));
-        // The reader leaves room for the two bytes the end may add.
         if (read.ok())
-            buffer_.setSize(lineEnds.finish(buffer_.data(), buffer_.size()));
+            lineEnds.finish(buffer_);
         if (!read.ok() && read.error == FileError::Stopped)
             return fail({PackOutcome::Cancelled, {}});
         if (!read.ok())

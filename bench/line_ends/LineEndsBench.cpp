@@ -6,9 +6,7 @@
 // Meant for an instruction count, which does not depend on the machine's load:
 //   valgrind --tool=callgrind --toggle-collect='kolvane::LineEnds::normaliseChunk*'
 //            build/kolvane_line_ends_bench acr 8
-// Feeds the rule as the pack does, on memory it owns, through either form that
-// call has had (returning the new size, or setting it), so the same file can be
-// built against an older version of the class to compare.
+// Feeds the rule as the pack does, in a TextBuffer with the room the rule asks for.
 #include "packing/LineEnds.h"
 
 #include <algorithm>
@@ -16,24 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 #include <string>
-#include <type_traits>
-
-namespace {
-
-template <class Rule>
-bool rewrite(Rule& rule, char* chunk, std::size_t& length)
-{
-    if constexpr (std::is_same_v<decltype(rule.normaliseChunk(chunk, length)), bool>) {
-        return rule.normaliseChunk(chunk, length);
-    } else {
-        length = rule.normaliseChunk(chunk, length);
-        return true;
-    }
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -59,19 +40,25 @@ int main(int argc, char** argv)
     source.resize(size);
 
     constexpr std::size_t kChunk = 256 * 1024;
-    // Room for every chunk to double, as the pack's reader leaves it.
-    const auto text = std::make_unique<char[]>(2 * size + 2);
-    std::size_t used = 0;
+    // The room the rule asks for, as the pack's reader makes it, taken once.
+    kolvane::TextBuffer text;
+    if (!text.reserve(kolvane::LineEnds::roomFor(size)))
+        return 1;
+    // Touched before the clock starts: first-touch page faults are the reader's
+    // cost, not the rule's.
+    std::memset(text.data(), 0, text.capacity());
     kolvane::LineEnds lineEnds;
     const auto started = std::chrono::steady_clock::now();
     for (std::size_t at = 0; at < size; at += kChunk) {
-        std::size_t length = std::min(kChunk, size - at);
-        std::memcpy(text.get() + used, source.data() + at, length);
-        if (!rewrite(lineEnds, text.get() + used, length))
+        const std::size_t length = std::min(kChunk, size - at);
+        const std::size_t start = text.size();
+        std::memcpy(text.data() + start, source.data() + at, length);
+        text.setSize(start + length);
+        if (!lineEnds.normaliseChunk(text, start))
             return 1;
-        used += length;
     }
-    used = lineEnds.finish(text.get(), used);
+    lineEnds.finish(text);
+    const std::size_t used = text.size();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     // The copy in is part of the time, as the read is part of the pack's.
     std::printf("%zu bytes in, %zu out, %.1f ms\n", size, used, took.count() * 1e3);

@@ -14,11 +14,17 @@ namespace kolvane {
 class InputFile {
 public:
     // Given each run of bytes as it arrives, in file order, while it is still in
-    // cache: the run is text[chunkStart, text.size()). It may rewrite that tail in
-    // place, growing it (setSize) to at most twice its size, for which the text has
-    // the capacity; the next run is read in after whatever it leaves. Returns false
-    // when it runs out of memory.
-    using ChunkHook = std::function<bool(TextBuffer& text, std::size_t chunkStart)>;
+    // cache. rewrite gets the run as text[chunkStart, text.size()) and may rewrite
+    // that tail in place, growing it (setSize) within the room roomFor(the run's
+    // size) says it needs from chunkStart, which the reader has made; the next run is
+    // read in after whatever it leaves. rewrite returns false when it runs out of
+    // memory. roomFor also covers what the caller adds after the last run.
+    struct ChunkHook {
+        std::size_t (*roomFor)(std::size_t run);
+        std::function<bool(TextBuffer& text, std::size_t chunkStart)> rewrite;
+
+        explicit operator bool() const { return static_cast<bool>(rewrite); }
+    };
     // Asked after every read: true stops the reading with FileError::Stopped.
     using StopCheck = std::function<bool()>;
 
@@ -30,10 +36,10 @@ public:
     };
 
     // Replaces text with every byte of the regular file at path, read to its end,
-    // each run passed through hook and stop asked after each read. Capacity for
-    // twice the text and two bytes more is there whenever the hook runs and when
-    // this returns, so that the hook, and the caller by two bytes after it, can
-    // grow the text without a second copy (pages never written cost no memory).
+    // each run passed through hook and stop asked after each read. The room the
+    // hook asks for is there whenever it runs and, for the last run, when this
+    // returns, so that the text grows without a second copy (pages never written
+    // cost no memory).
     // Never blocks on a FIFO or a device: such a file is refused, as is a folder.
     // On failure (ENOMEM when the hook fails) text is left empty.
     static FileResult readWhole(const std::string& path, TextBuffer& text, const ChunkHook& hook = {},

@@ -5,20 +5,15 @@
 
 namespace kolvane {
 
-namespace {
-
-// Two bytes the caller may add after the text.
-constexpr std::size_t kTail = 2;
-
-} // namespace
-
 FileResult WholeRead::run(const ReadFunction& read, std::size_t sizeHint, int noMemory, TextBuffer& text,
                           const InputFile::ChunkHook& hook, const InputFile::StopCheck& stop)
 {
     text.clear();
-    // Room for the hook to double every run, the probe included, and for two bytes
-    // more: one reservation, unless the file grows while it is read.
-    if (sizeHint > (SIZE_MAX - 2 * kProbe - kTail) / 2 || !text.reserve(2 * sizeHint + 2 * kProbe + kTail))
+    // The room the hook needs from where a run starts; the run itself without one.
+    const auto roomFor = [&hook](std::size_t run) { return hook && hook.roomFor ? hook.roomFor(run) : run; };
+    // Room for the whole file as one run, the probe included: one reservation,
+    // unless the file grows while it is read.
+    if (sizeHint > SIZE_MAX - kProbe || !text.reserve(roomFor(sizeHint + kProbe)))
         return FileResult::failure(noMemory);
     std::size_t readSoFar = 0;
     std::size_t pastEnd = kProbe; // grows once the file turns out longer than it was
@@ -31,7 +26,8 @@ FileResult WholeRead::run(const ReadFunction& read, std::size_t sizeHint, int no
             ask = left > kChunk ? kChunk : left + kProbe;
         }
         const std::size_t start = text.size();
-        if (start > SIZE_MAX - 2 * ask - kTail || !text.reserve(start + 2 * ask + kTail)) {
+        const std::size_t room = roomFor(ask);
+        if (room > SIZE_MAX - start || !text.reserve(start + room)) {
             text.clear();
             return FileResult::failure(noMemory);
         }
@@ -44,7 +40,7 @@ FileResult WholeRead::run(const ReadFunction& read, std::size_t sizeHint, int no
         if (step.got == 0)
             break;
         text.setSize(start + step.got);
-        if (hook && !hook(text, start)) {
+        if (hook && !hook.rewrite(text, start)) {
             text.clear();
             return FileResult::failure(noMemory);
         }

@@ -1,5 +1,6 @@
 #include "packing/LineEnds.h"
 #include "packing/PackOperation.h"
+#include "platform/files/TextBuffer.h"
 #include "tests/support/FakePackWindow.h"
 #include "tests/support/TempFolder.h"
 
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,58 +65,55 @@ std::string readLineByLine(const std::string& text)
     return out;
 }
 
-TEST(LineEnds, TableOfCases)
-{
-    for (const LineCase& c : lineCases()) {
-        std::string text = c.input;
-        ASSERT_TRUE(LineEnds::normaliseText(text)) << c.name;
-        EXPECT_EQ(text, c.expected) << c.name;
-        EXPECT_EQ(readLineByLine(c.input), c.expected) << c.name << " (reference reader)";
-    }
-}
-
-// The two forms of the same rewrite: on a std::string, and on memory the caller owns.
-enum class Form { String, Memory };
-
 // Feeds text to a normaliser in runs ending at the given cuts (ascending, each
-// inside the text), as a reader would, and checks each run's growth stays within
-// what the reader reserves for it. In memory the buffer holds exactly that reserve,
-// so a write past it is caught by the sanitizer build.
+// inside the text), as the reader does: each run gets just the room LineEnds asks
+// for, and the bytes past that room are checked untouched after every call.
 std::string normaliseInRuns(const std::string& text, const std::vector<std::size_t>& cuts,
-                            LineEnds::Scan scan = LineEnds::chosen(), Form form = Form::String)
+                            LineEnds::Scan scan = LineEnds::chosen())
 {
+    constexpr char kUntouched = '#';
+    constexpr std::size_t kWatched = 64;
+    TextBuffer buffer;
+    // Marks the bytes just past room, and tells whether they are still marked.
+    const auto mark = [&buffer](std::size_t room) {
+        const std::size_t end = std::min(buffer.capacity(), room + kWatched);
+        std::memset(buffer.data() + room, kUntouched, end - room);
+        return end;
+    };
+    const auto untouched = [&buffer](std::size_t room, std::size_t end) {
+        return std::all_of(buffer.data() + room, buffer.data() + end, [](char c) { return c == kUntouched; });
+    };
     LineEnds lineEnds(scan);
-    if (form == Form::Memory) {
-        const std::size_t room = 2 * text.size() + 2;
-        const auto buffer = std::make_unique<char[]>(room);
-        std::size_t used = 0;
-        std::size_t at = 0;
-        for (std::size_t i = 0; i <= cuts.size(); ++i) {
-            const std::size_t end = i < cuts.size() ? cuts[i] : text.size();
-            std::memcpy(buffer.get() + used, text.data() + at, end - at);
-            std::size_t grown = end - at;
-            EXPECT_TRUE(lineEnds.normaliseChunk(buffer.get() + used, grown));
-            EXPECT_LE(grown, 2 * (end - at)) << "run " << at << ".." << end;
-            used += grown;
-            at = end;
-        }
-        used = lineEnds.finish(buffer.get(), used);
-        EXPECT_LE(used, room);
-        return std::string(buffer.get(), used);
-    }
-    std::string out;
     std::size_t at = 0;
     for (std::size_t i = 0; i <= cuts.size(); ++i) {
         const std::size_t end = i < cuts.size() ? cuts[i] : text.size();
-        const std::size_t chunkStart = out.size();
-        out.append(text, at, end - at);
-        EXPECT_TRUE(lineEnds.normaliseChunk(out, chunkStart));
-        EXPECT_LE(out.size() - chunkStart, 2 * (end - at)) << "run " << at << ".." << end;
+        const std::size_t run = end - at;
+        const std::size_t start = buffer.size();
+        const std::size_t room = start + LineEnds::roomFor(run);
+        EXPECT_TRUE(buffer.reserve(room));
+        const std::size_t watched = mark(room);
+        std::memcpy(buffer.data() + start, text.data() + at, run);
+        buffer.setSize(start + run);
+        EXPECT_TRUE(lineEnds.normaliseChunk(buffer, start));
+        EXPECT_LE(buffer.size() - start, 2 * run) << "run " << at << ".." << end;
+        EXPECT_TRUE(untouched(room, watched)) << "run " << at << ".." << end << " wrote past its room";
         at = end;
     }
-    EXPECT_TRUE(lineEnds.finish(out));
-    EXPECT_LE(out.size(), 2 * text.size() + 2);
-    return out;
+    const std::size_t room = buffer.size() + LineEnds::roomFor(0);
+    EXPECT_TRUE(buffer.reserve(room));
+    const std::size_t watched = mark(room);
+    lineEnds.finish(buffer);
+    EXPECT_TRUE(untouched(room, watched)) << "the end wrote past its room";
+    EXPECT_LE(buffer.size(), 2 * text.size() + 2);
+    return std::string(buffer.view());
+}
+
+TEST(LineEnds, TableOfCases)
+{
+    for (const LineCase& c : lineCases()) {
+        EXPECT_EQ(normaliseInRuns(c.input, {}), c.expected) << c.name;
+        EXPECT_EQ(readLineByLine(c.input), c.expected) << c.name << " (reference reader)";
+    }
 }
 
 // Each scan the run-time choice can take, each test skipped where this build or CPU
@@ -144,12 +141,10 @@ INSTANTIATE_TEST_SUITE_P(EveryScan, LineEndsScan,
                              return "Unknown";
                          });
 
-TEST_P(LineEndsScan, TableOfCasesInBothForms)
+TEST_P(LineEndsScan, TableOfCases)
 {
-    for (const LineCase& c : lineCases()) {
-        EXPECT_EQ(normaliseInRuns(c.input, {}, GetParam(), Form::String), c.expected) << c.name;
-        EXPECT_EQ(normaliseInRuns(c.input, {}, GetParam(), Form::Memory), c.expected) << c.name;
-    }
+    for (const LineCase& c : lineCases())
+        EXPECT_EQ(normaliseInRuns(c.input, {}, GetParam()), c.expected) << c.name;
 }
 
 // Every text of up to seven bytes of CR, LF and one other byte, cut into runs in
@@ -202,10 +197,8 @@ TEST_P(LineEndsScan, AgreesWithLineReaderOnRandomTextsAndRuns)
         std::vector<std::size_t> cuts;
         for (std::size_t at = 1 + random() % maxRun; at < text.size(); at += 1 + random() % maxRun)
             cuts.push_back(at);
-        const Form form = round % 2 == 0 ? Form::String : Form::Memory;
-        ASSERT_EQ(normaliseInRuns(text, cuts, GetParam(), form), expected)
-            << "round " << round << ", length " << length;
-        ASSERT_EQ(normaliseInRuns(text, {}, GetParam(), form), expected) << "round " << round << " whole";
+        ASSERT_EQ(normaliseInRuns(text, cuts, GetParam()), expected) << "round " << round << ", length " << length;
+        ASSERT_EQ(normaliseInRuns(text, {}, GetParam()), expected) << "round " << round << " whole";
     }
 }
 
@@ -277,8 +270,7 @@ TEST_P(LineEndsScan, MovesEveryRunLengthBetweenLoneCrs)
             std::vector<std::size_t> cuts;
             for (std::size_t at = step; step > 0 && at < text.size(); at += step)
                 cuts.push_back(at);
-            for (const Form form : {Form::String, Form::Memory})
-                ASSERT_EQ(normaliseInRuns(text, cuts, GetParam(), form), expected) << "run " << run << ", step " << step;
+            ASSERT_EQ(normaliseInRuns(text, cuts, GetParam()), expected) << "run " << run << ", step " << step;
         }
     }
 }

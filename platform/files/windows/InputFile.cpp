@@ -12,8 +12,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
-#include <stdexcept>
 
 namespace kolvane {
 
@@ -126,16 +124,7 @@ FileResult InputFile::readWhole(const std::string& path, TextBuffer& text, const
     if (static_cast<std::uint64_t>(size.QuadPart) > SIZE_MAX)
         return FileResult::failure(ERROR_NOT_ENOUGH_MEMORY);
 
-    FileResult result;
-    try {
-        result = readAll(file.get(), static_cast<std::size_t>(size.QuadPart), text, hook, stop);
-    } catch (const std::bad_alloc&) {
-        text.clear();
-        result = FileResult::failure(ERROR_NOT_ENOUGH_MEMORY);
-    } catch (const std::length_error&) {
-        text.clear();
-        result = FileResult::failure(ERROR_NOT_ENOUGH_MEMORY);
-    }
+    const FileResult result = readAll(file.get(), static_cast<std::size_t>(size.QuadPart), text, hook, stop);
     if (!result.ok())
         return result;
     if (!file.close()) {

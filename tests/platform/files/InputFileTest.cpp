@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -51,12 +52,23 @@ TextBuffer leftOver()
     return text;
 }
 
-// Every byte of the run at the text's tail, twice: the most a hook may grow a run.
-// It writes in place, into the room the reader promises.
+// The room the hooks here ask for: a run twice over, and two bytes.
+std::size_t roomToDouble(std::size_t run)
+{
+    return 2 * run + 2;
+}
+
+InputFile::ChunkHook hookOf(std::function<bool(TextBuffer& text, std::size_t chunkStart)> rewrite)
+{
+    return {roomToDouble, std::move(rewrite)};
+}
+
+// Every byte of the run at the text's tail, twice. It writes in place, into the
+// room the reader made for what the hook asked.
 bool doubleEveryByte(TextBuffer& text, std::size_t chunkStart)
 {
     const std::string run(text.view().substr(chunkStart));
-    EXPECT_GE(text.capacity(), chunkStart + 2 * run.size() + 2);
+    EXPECT_GE(text.capacity(), chunkStart + roomToDouble(run.size()));
     char* out = text.data() + chunkStart;
     for (char c : run) {
         *out++ = c;
@@ -85,12 +97,12 @@ TEST(InputFile, ReadsPastTheSizeTheFileHadWhenOpened)
         const TempFile file(first);
         bool appended = false;
         TextBuffer text;
-        const FileResult result = InputFile::readWhole(file.path(), text, [&](TextBuffer&, std::size_t) {
+        const FileResult result = InputFile::readWhole(file.path(), text, hookOf([&](TextBuffer&, std::size_t) {
             if (!appended)
                 std::ofstream(file.path(), std::ios::binary | std::ios::app) << added;
             appended = true;
             return true;
-        });
+        }));
         ASSERT_TRUE(result.ok()) << result.reason;
         EXPECT_EQ(textOf(text), first + added) << added.size() << " bytes added";
         EXPECT_GE(text.capacity(), text.size() + 2);
@@ -112,17 +124,17 @@ TEST(InputFile, ReadsEveryByteAndHandsEachRunToTheHookInOrder)
 
         TextBuffer text = leftOver();
         std::string seen;
-        const FileResult kept = InputFile::readWhole(path, text, [&](TextBuffer& t, std::size_t chunkStart) {
+        const FileResult kept = InputFile::readWhole(path, text, hookOf([&](TextBuffer& t, std::size_t chunkStart) {
             seen.append(t.view().substr(chunkStart));
             return true;
-        });
+        }));
         ASSERT_TRUE(kept.ok()) << path << ": " << kept.reason;
         EXPECT_EQ(textOf(text), expected) << path;
         EXPECT_EQ(seen, expected) << path;
         // The kernel copies into whole pages fastest.
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(text.data()) % 4096, 0u) << path;
 
-        const FileResult grown = InputFile::readWhole(path, text, doubleEveryByte);
+        const FileResult grown = InputFile::readWhole(path, text, hookOf(doubleEveryByte));
         ASSERT_TRUE(grown.ok()) << path << ": " << grown.reason;
         EXPECT_EQ(textOf(text), doubled(expected)) << path;
 

@@ -7,12 +7,24 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 namespace kolvane {
 namespace {
+
+// The room the hooks here ask for: a run twice over, and two bytes.
+std::size_t roomToDouble(std::size_t run)
+{
+    return 2 * run + 2;
+}
+
+InputFile::ChunkHook hookOf(std::function<bool(TextBuffer& text, std::size_t chunkStart)> rewrite)
+{
+    return {roomToDouble, std::move(rewrite)};
+}
 
 // A file of the given bytes in a fresh temporary folder, removed with it.
 class TempFile {
@@ -49,21 +61,21 @@ TEST(InputFilePosix, ReadsAFileWhoseSizeTheSystemGivesAsZero)
 
     TextBuffer text = leftOver();
     std::string seen;
-    const FileResult kept = InputFile::readWhole(proc, text, [&](TextBuffer& t, std::size_t chunkStart) {
+    const FileResult kept = InputFile::readWhole(proc, text, hookOf([&](TextBuffer& t, std::size_t chunkStart) {
         seen.append(t.view().substr(chunkStart));
         return true;
-    });
+    }));
     ASSERT_TRUE(kept.ok()) << kept.reason;
     EXPECT_EQ(text.view(), expected);
     EXPECT_EQ(seen, expected);
 
-    const FileResult grown = InputFile::readWhole(proc, text, [](TextBuffer& t, std::size_t chunkStart) {
+    const FileResult grown = InputFile::readWhole(proc, text, hookOf([](TextBuffer& t, std::size_t chunkStart) {
         const std::string run(t.view().substr(chunkStart));
-        EXPECT_GE(t.capacity(), chunkStart + 2 * run.size() + 2);
+        EXPECT_GE(t.capacity(), chunkStart + roomToDouble(run.size()));
         (run + run).copy(t.data() + chunkStart, 2 * run.size());
         t.setSize(chunkStart + 2 * run.size());
         return true;
-    });
+    }));
     ASSERT_TRUE(grown.ok()) << grown.reason;
     EXPECT_EQ(text.size(), 2 * expected.size());
 
@@ -94,7 +106,7 @@ TEST(InputFilePosix, RefusesAFolderAndFailsWhenTheHookRunsOutOfMemory)
     };
     const std::vector<Case> cases = {
         {"folder", std::filesystem::path(file.path()).parent_path().string(), {}, "Is a directory"},
-        {"hook out of memory", file.path(), [](TextBuffer&, std::size_t) { return false; },
+        {"hook out of memory", file.path(), hookOf([](TextBuffer&, std::size_t) { return false; }),
          "Cannot allocate memory"},
     };
     for (const Case& c : cases) {
