@@ -5,6 +5,13 @@
 
 namespace kolvane {
 
+// Why a command line is wrong, worded by CliTexts in the user's language.
+struct UsageError {
+    enum class Kind { None, UnknownOption, NullNeedsList, MissingFolder, UnexpectedArgument, NotUnicode };
+    Kind kind = Kind::None;
+    std::string argument; // the option or operand in question, as given
+};
+
 // What one command line asks for.
 struct CliRequest {
     enum class Mode { Pack, List, Help, Version, WrongUsage };
@@ -12,15 +19,16 @@ struct CliRequest {
     std::string folder;           // as given, without the closing separator added
     std::string extension = "txt";
     bool nulEnded = false;        // --list -z: names ended by NUL, as they are
-    std::string error;            // why the usage is wrong (WrongUsage only)
+    bool quiet = false;           // -q: nothing printed on success
+    bool progress = true;         // --no-progress clears it
+    UsageError error;             // why the usage is wrong (WrongUsage only)
 };
 
-// Parses kolvane-pack [--list [-z]] FOLDER [EXTENSION]. Options may stand anywhere
-// before "--"; after it every argument is an operand. "-" alone is an operand.
+// Parses kolvane-pack [OPTION]... [--] FOLDER [EXTENSION]. Options may stand
+// anywhere before "--"; after it every argument is an operand. "-" alone is an operand.
 class CliArguments {
 public:
     static CliRequest parse(const std::vector<std::string>& arguments);
-    static const char* usage();
 };
 
 } // namespace kolvane

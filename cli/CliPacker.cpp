@@ -2,25 +2,20 @@
 
 #include "cli/CancelSignal.h"
 #include "cli/CliMessage.h"
+#include "cli/CliTexts.h"
 #include "cli/CliWindow.h"
+#include "cli/CliWording.h"
 #include "cli/ProgressLine.h"
 #include "cli/TerminalText.h"
-#include "packing/ExtensionText.h"
 #include "packing/FolderText.h"
-#include "packing/PackMessages.h"
 #include "packing/PackOperation.h"
-#include "packing/RefreshCommand.h"
 
 #include <cerrno>
-#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <unistd.h>
-
-#ifndef KOLVANE_VERSION
-#error "KOLVANE_VERSION must be defined by the build"
-#endif
 
 namespace kolvane {
 
@@ -49,128 +44,149 @@ int exitStatus(PackOutcome outcome)
     return CliPacker::kFailed;
 }
 
-bool installSignals(std::FILE* err)
-{
-    if (CancelSignal::install())
-        return true;
-    std::fprintf(err, "%sシグナルを受け取れません: %s\n", CliMessage::kPrefix.data(), std::strerror(errno));
-    return false;
-}
-
 // SIGPIPE's number on POSIX; Windows has none, and its CancelSignal never gives it.
 constexpr int kPipeSignal = CliPacker::kReaderGone - 128;
 
-int pack(const std::string& folderText, const std::string& extension, std::FILE* out, std::FILE* err,
-         bool showProgress)
+// What one run knows of where it prints and to whom.
+struct Run {
+    const CliRequest& request;
+    std::FILE* out;
+    std::FILE* err;
+    CliPacker::Terminals terminals;
+    CliTexts texts;
+    CliWording wording;
+};
+
+bool installSignals(const Run& run)
 {
-    if (!installSignals(err))
+    if (CancelSignal::install())
+        return true;
+    CliMessage::print(run.err, run.texts.signalsUnavailable(std::strerror(errno)), true);
+    return false;
+}
+
+// The messages of a pack or a refused list, and the hint an extension given
+// with its dot earns when nothing matched.
+void printMessages(const Run& run, const CliWindow& window, PackOutcome outcome)
+{
+    const bool done = outcome == PackOutcome::Done;
+    if (!(done && run.request.quiet)) {
+        for (const std::string& message : window.messages())
+            CliMessage::print(done ? run.out : run.err, message, !done);
+    }
+    const std::string& extension = run.request.extension;
+    if (outcome == PackOutcome::NoMatch && extension.starts_with('.')) {
+        const std::size_t dots = extension.find_first_not_of('.');
+        if (dots != std::string::npos)
+            CliMessage::print(run.err, run.texts.dotHint(extension.substr(dots)), true);
+    }
+}
+
+int pack(const Run& run, const std::string& folderText)
+{
+    if (!installSignals(run))
         return CliPacker::kFailed;
-    ProgressLine progress(err, showProgress);
-    CliWindow window(folderText, extension, progress, err);
+    ProgressLine progress(run.err, run.terminals.progress && run.request.progress && !run.request.quiet);
+    CliWindow window(folderText, run.request.extension, run.wording, progress, run.err);
     // FOLDER counts as a chosen folder, except the placeholder that means "none".
     window.packState().intFolderSet = FolderText::isPlaceholder(folderText) ? 0 : 1;
 
     const PackOutcome outcome = PackOperation::run(window);
     progress.finish();
-    for (const std::string& message : window.messages())
-        CliMessage::print(outcome == PackOutcome::Done ? out : err, message, outcome != PackOutcome::Done);
+    printMessages(run, window, outcome);
     return exitStatus(outcome);
 }
 
-int list(const CliRequest& request, const std::string& folderText, std::FILE* out, std::FILE* err,
-         bool outIsTerminal)
+int list(const Run& run, const std::string& folderText)
 {
-    const std::string& extension = request.extension;
-    // Refused as the pack would refuse them, so that the list is what a pack takes.
-    std::string_view refusal;
-    if (FolderText::isPlaceholder(folderText))
-        refusal = PackMessages::kNoFolder;
-    else if (extension.empty())
-        refusal = PackMessages::kNoExtension;
-    else if (ExtensionText::hasForbiddenCharacter(extension))
-        refusal = PackMessages::kBadExtension;
-    if (!refusal.empty()) {
-        CliMessage::print(err, refusal, true);
-        return CliPacker::kRefused;
-    }
-    if (!installSignals(err))
+    if (!installSignals(run))
         return CliPacker::kFailed;
-    ProgressLine noProgress(err, false);
-    CliWindow window(folderText, extension, noProgress, err);
-    window.packState().intFolderSet = 1;
-    const ListRefresh listed = RefreshCommand::refresh(window);
-    if (!listed.ok()) {
-        CliMessage::print(err, PackMessages::folderUnreadable(window.displayName(folderText), listed.failure), true);
-        return CliPacker::kFailed;
+    ProgressLine noProgress(run.err, false);
+    CliWindow window(folderText, run.request.extension, run.wording, noProgress, run.err);
+    window.packState().intFolderSet = FolderText::isPlaceholder(folderText) ? 0 : 1;
+    // Refused as the pack would refuse, with its message and status, so that the
+    // list is what a pack takes.
+    const PackOutcome checked = PackOperation::check(window);
+    if (checked != PackOutcome::Done) {
+        printMessages(run, window, checked);
+        return exitStatus(checked);
     }
     // Scripts take the names as they are, ended by NUL; a terminal sees them escaped.
-    const bool terminal = !request.nulEnded && outIsTerminal;
+    const bool terminal = !run.request.nulEnded && run.terminals.out;
     for (const std::string& name : window.packState().fileList.names()) {
         // A list cut short is no list: the status says what stopped it.
         if (CancelSignal::received() != 0)
             return 128 + CancelSignal::received();
-        if (request.nulEnded) {
-            std::fwrite(name.data(), 1, name.size() + 1, out);
+        if (run.request.nulEnded) {
+            std::fwrite(name.data(), 1, name.size() + 1, run.out);
         } else {
             const std::string shown = terminal ? TerminalText::escaped(name) : name;
-            std::fwrite(shown.data(), 1, shown.size(), out);
-            std::fputc('\n', out);
+            std::fwrite(shown.data(), 1, shown.size(), run.out);
+            std::fputc('\n', run.out);
         }
     }
     return CliPacker::kDone;
+}
+
+bool dumbTerminal()
+{
+    const char* term = std::getenv("TERM");
+    return term != nullptr && std::string_view(term) == "dumb";
 }
 
 } // namespace
 
 int CliPacker::run(const CliRequest& request, std::FILE* out, std::FILE* err)
 {
-    return run(request, out, err, {isatty(fileno(out)) == 1, isatty(fileno(err)) == 1});
+    const Terminals terminals{isatty(fileno(out)) == 1, isatty(fileno(err)) == 1 && !dumbTerminal()};
+    return run(request, out, err, terminals, UserLanguage::current());
 }
 
-int CliPacker::run(const CliRequest& request, std::FILE* out, std::FILE* err, Terminals terminals)
+int CliPacker::run(const CliRequest& request, std::FILE* out, std::FILE* err, Terminals terminals, Language language)
 {
+    const Run run{request, out, err, terminals, CliTexts(language), CliWording(language)};
     switch (request.mode) {
     case CliRequest::Mode::Help:
-        std::fputs(CliArguments::usage(), out);
+        std::fputs(run.texts.help().c_str(), out);
         return kDone;
     case CliRequest::Mode::Version:
-        std::fputs("kolvane-pack " KOLVANE_VERSION "\n", out);
+        std::fputs(run.texts.version().c_str(), out);
         return kDone;
     case CliRequest::Mode::WrongUsage:
-        std::fprintf(err, "%s%s\n", CliMessage::kPrefix.data(), TerminalText::escaped(request.error).c_str());
-        std::fputs(CliArguments::usage(), err);
+        CliMessage::print(err, run.texts.usageError(request.error), true);
+        CliMessage::print(err, run.texts.tryHelp(), false);
         return kWrongUsage;
     case CliRequest::Mode::List:
-        return list(request, FolderText::withClosingSeparator(request.folder), out, err, terminals.out);
+        return list(run, FolderText::withClosingSeparator(request.folder));
     case CliRequest::Mode::Pack:
-        return pack(FolderText::withClosingSeparator(request.folder), request.extension, out, err,
-                    terminals.progress);
+        return pack(run, FolderText::withClosingSeparator(request.folder));
     }
     return kWrongUsage;
 }
 
-int CliPacker::finishOutput(int status, CliRequest::Mode mode, std::FILE* out, std::FILE* err)
+int CliPacker::finishOutput(int status, CliRequest::Mode mode, std::FILE* out, std::FILE* err, Language language)
 {
     errno = 0;
     if (std::fflush(out) == 0 && !std::ferror(out))
         return status;
     const int error = errno;
     const FileResult why = error != 0 ? FileResult::failure(error) : FileResult::failure(FileError::IoError);
-    return reportLost(status, mode, why, error == EPIPE && CancelSignal::received() == kPipeSignal, err);
+    return reportLost(status, mode, why, error == EPIPE && CancelSignal::received() == kPipeSignal, err, language);
 }
 
-int CliPacker::reportLost(int status, CliRequest::Mode mode, const FileResult& why, bool readerGone, std::FILE* err)
+int CliPacker::reportLost(int status, CliRequest::Mode mode, const FileResult& why, bool readerGone, std::FILE* err,
+                          Language language)
 {
-    const std::string reason = PackMessages::reason(why);
+    const CliTexts texts(language);
+    const std::string reason = CliWording(language).reason(why);
     if (mode == CliRequest::Mode::Pack && status == kDone) {
         // The output did change: the status must say so, whatever became of the report.
-        std::fprintf(err, "%s報告を書き出せません（パックは完了しています）: %s\n", CliMessage::kPrefix.data(),
-                     reason.c_str());
+        CliMessage::print(err, texts.reportLost(reason), true);
         return status;
     }
     if (readerGone)
         return kReaderGone; // stopped, nothing written
-    std::fprintf(err, "%s標準出力に書き出せません: %s\n", CliMessage::kPrefix.data(), reason.c_str());
+    CliMessage::print(err, texts.outputUnwritable(reason), true);
     return status == kDone ? kFailed : status;
 }
 

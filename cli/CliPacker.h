@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CliArguments.h"
+#include "cli/UserLanguage.h"
 #include "platform/files/FileResult.h"
 
 #include <cstdio>
@@ -17,23 +18,27 @@ public:
     static constexpr int kNotRestored = 4; // failed or stopped, and an output could not be put back
     static constexpr int kReaderGone = 128 + 13; // as SIGPIPE ends a POSIX program: the reader went away
 
-    // Where the streams lead, when out and err are not the streams people read
-    // (on Windows they are captured and handed on afterwards).
+    // Where the streams lead and whom they are read by, when out and err are not
+    // the streams people read (on Windows they are captured and handed on afterwards).
     struct Terminals {
         bool out = false;      // names listed on out are shown escaped
-        bool progress = false; // a progress line is drawn on err
+        bool progress = false; // err is a terminal that can draw a progress line
     };
 
     // The outcome message goes to out on success and to err otherwise (each line
     // prefixed there); a pack stopped by a signal returns 128 + its number.
+    // The streams' terminals and the language are the process's own (TERM=dumb
+    // draws no progress).
     static int run(const CliRequest& request, std::FILE* out, std::FILE* err);
-    static int run(const CliRequest& request, std::FILE* out, std::FILE* err, Terminals terminals);
+    static int run(const CliRequest& request, std::FILE* out, std::FILE* err, Terminals terminals,
+                   Language language);
     // Flushes out and returns the final status, as reportLost decides.
-    static int finishOutput(int status, CliRequest::Mode mode, std::FILE* out, std::FILE* err);
+    static int finishOutput(int status, CliRequest::Mode mode, std::FILE* out, std::FILE* err, Language language);
     // The status once out could not be written (why): a report lost after a pack
     // that changed the output is told on err, and the status stays; a list whose
     // reader went away ends as a stopped one, quietly; otherwise it is a failure.
-    static int reportLost(int status, CliRequest::Mode mode, const FileResult& why, bool readerGone, std::FILE* err);
+    static int reportLost(int status, CliRequest::Mode mode, const FileResult& why, bool readerGone, std::FILE* err,
+                          Language language);
 };
 
 } // namespace kolvane

@@ -6,10 +6,10 @@
 
 namespace kolvane {
 
-CliWindow::CliWindow(std::string folderText, std::string extensionText, ProgressLine& progress,
-                     std::FILE* notices)
-    : folderText_(std::move(folderText)), extensionText_(std::move(extensionText)), progress_(progress),
-      notices_(notices)
+CliWindow::CliWindow(std::string folderText, std::string extensionText, const CliWording& wording,
+                     ProgressLine& progress, std::FILE* notices)
+    : folderText_(std::move(folderText)), extensionText_(std::move(extensionText)), wording_(wording),
+      progress_(progress), notices_(notices)
 {
 }
 

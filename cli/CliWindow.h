@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/CliWording.h"
 #include "cli/ProgressLine.h"
 #include "packing/PackWindow.h"
 
@@ -12,12 +13,14 @@ namespace kolvane {
 // The window the command-line packer drives the pack and the refresh through:
 // fixed folder and extension texts, no event loop, a stop request from a signal,
 // names shown escaped (messages are read on terminals and in logs alike),
+// messages worded for the user of the command line,
 // notices printed to standard error as they come, and messages kept for the
 // caller to print after the run.
 class CliWindow : public PackWindow {
 public:
     // folderText already carries its closing separator.
-    CliWindow(std::string folderText, std::string extensionText, ProgressLine& progress, std::FILE* notices);
+    CliWindow(std::string folderText, std::string extensionText, const CliWording& wording, ProgressLine& progress,
+              std::FILE* notices);
 
     std::string folderText() const override { return folderText_; }
     void setFolderText(const std::string& text) override { folderText_ = text; }
@@ -35,6 +38,7 @@ public:
     void showMessage(const std::string& text) override { messages_.push_back(text); }
     void showNotice(const std::string& text) override;
     std::string displayName(const std::string& name) const override;
+    const PackWording& wording() const override { return wording_; }
 
     const std::vector<std::string>& messages() const { return messages_; }
 
@@ -42,6 +46,7 @@ private:
     std::string folderText_;
     std::string extensionText_;
     PackState state_;
+    const CliWording& wording_;
     ProgressLine& progress_;
     std::FILE* notices_;
     std::vector<std::string> messages_;

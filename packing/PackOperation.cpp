@@ -3,7 +3,6 @@
 #include "packing/ExtensionText.h"
 #include "packing/FolderText.h"
 #include "packing/LineEnds.h"
-#include "packing/PackMessages.h"
 #include "packing/RefreshCommand.h"
 #include "packing/PackOutput.h"
 #include "platform/files/FolderHandle.h"
@@ -37,12 +36,12 @@ private:
 };
 
 // The refusal an extension text earns as the extension of the output name.
-std::optional<Result> refuseExtension(const std::string& extensionText)
+std::optional<Result> refuseExtension(const PackWindow& window, const std::string& extensionText)
 {
     if (extensionText.empty())
-        return Result{PackOutcome::NoExtension, std::string(PackMessages::kNoExtension)};
+        return Result{PackOutcome::NoExtension, window.wording().noExtension()};
     if (ExtensionText::hasForbiddenCharacter(extensionText))
-        return Result{PackOutcome::BadExtension, std::string(PackMessages::kBadExtension)};
+        return Result{PackOutcome::BadExtension, window.wording().badExtension()};
     return std::nullopt;
 }
 
@@ -50,14 +49,14 @@ std::optional<Result> refuseExtension(const std::string& extensionText)
 std::optional<Result> refusalBeforePacking(PackWindow& window, const ListRefresh& listed)
 {
     if (window.packState().intFolderSet != 1)
-        return Result{PackOutcome::NoFolder, std::string(PackMessages::kNoFolder)};
-    if (std::optional<Result> refusal = refuseExtension(window.extensionText()))
+        return Result{PackOutcome::NoFolder, window.wording().noFolder()};
+    if (std::optional<Result> refusal = refuseExtension(window, window.extensionText()))
         return *refusal;
     if (!listed.ok())
         return Result{PackOutcome::FolderUnreadable,
-                      PackMessages::folderUnreadable(window.displayName(window.folderText()), listed.failure)};
+                      window.wording().folderUnreadable(window.displayName(window.folderText()), listed.failure)};
     if (window.packState().fileList.count() == 0)
-        return Result{PackOutcome::NoMatch, std::string(PackMessages::kNoMatch)};
+        return Result{PackOutcome::NoMatch, window.wording().noMatch()};
     return std::nullopt;
 }
 
@@ -114,7 +113,7 @@ Result PackRun::fail(Result result)
     for (auto it = outputs_.rbegin(); it != outputs_.rend(); ++it) {
         const FileResult restored = (*it)->restore();
         if (!restored.ok() && unrestored.empty())
-            unrestored = PackMessages::restoreFailed(window_.displayName((*it)->path()), restored);
+            unrestored = window_.wording().restoreFailed(window_.displayName((*it)->path()), restored);
     }
     outputs_.clear();
     lastOutput_ = nullptr;
@@ -123,7 +122,7 @@ Result PackRun::fail(Result result)
         // Even a cancelled pack tells this one: the user must learn the output changed.
         result.message = result.message.empty()
             ? unrestored
-            : PackMessages::withoutUnchangedLine(result.message) + "\n" + unrestored;
+            : window_.wording().failedAndNotRestored(result.message, unrestored);
         result.outcome = PackOutcome::NotRestored;
     }
     return result;
@@ -132,7 +131,7 @@ Result PackRun::fail(Result result)
 Result PackRun::writeFailure(const PackOutput& output, const FileResult& written, const std::string& extension) const
 {
     return {PackOutcome::WriteFailed,
-            PackMessages::outputUnwritable(window_.displayName(output.path()), written, extension)};
+            window_.wording().outputUnwritable(window_.displayName(output.path()), written, extension)};
 }
 
 PackRun::Reached PackRun::outputFor(const std::string& extension)
@@ -155,7 +154,7 @@ PackRun::Reached PackRun::outputFor(const std::string& extension)
     case PackOutput::Lock::Taken:
         break;
     case PackOutput::Lock::Busy:
-        return {nullptr, {PackOutcome::Busy, std::string(PackMessages::kBusy)}};
+        return {nullptr, {PackOutcome::Busy, window_.wording().busy()}};
     case PackOutput::Lock::Failed:
         return {nullptr, writeFailure(*output, locking.reason, extension)};
     case PackOutput::Lock::NotPutBack:
@@ -202,7 +201,7 @@ Result PackRun::packAll()
             return fail({PackOutcome::Cancelled, {}});
         if (!read.ok())
             return fail({PackOutcome::ReadFailed,
-                         PackMessages::inputUnreadable(window_.displayName(name), read, window_.extensionText())});
+                         window_.wording().inputUnreadable(window_.displayName(name), read, window_.extensionText())});
 
         window_.processPendingEvents();
         if (window_.cancelRequested())
@@ -210,7 +209,7 @@ Result PackRun::packAll()
         window_.selectFileListEntry(i);
 
         const std::string extension = window_.extensionText();
-        if (std::optional<Result> bad = refuseExtension(extension))
+        if (std::optional<Result> bad = refuseExtension(window_, extension))
             return fail(*bad);
         Reached reached = outputFor(extension);
         if (reached.output == nullptr)
@@ -228,10 +227,20 @@ Result PackRun::packAll()
     }
     outputs_.clear();
     lastOutput_ = nullptr;
-    return {PackOutcome::Done, std::string(PackMessages::kDone)};
+    return {PackOutcome::Done, window_.wording().done()};
 }
 
 } // namespace
+
+PackOutcome PackOperation::check(PackWindow& window)
+{
+    const ListRefresh listed = RefreshCommand::refresh(window);
+    std::optional<Result> refusal = refusalBeforePacking(window, listed);
+    if (!refusal)
+        return PackOutcome::Done;
+    window.showMessage(refusal->message);
+    return refusal->outcome;
+}
 
 PackOutcome PackOperation::run(PackWindow& window)
 {

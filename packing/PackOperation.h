@@ -24,6 +24,10 @@ enum class PackOutcome {
 class PackOperation {
 public:
     static PackOutcome run(PackWindow& window);
+    // What run() does before it writes anything: refresh the list and refuse
+    // as a pack would. Done when a pack could start; otherwise the refusal,
+    // told in the message run() would show.
+    static PackOutcome check(PackWindow& window);
 };
 
 } // namespace kolvane

@@ -1,6 +1,5 @@
 #include "packing/PackRecovery.h"
 
-#include "packing/PackMessages.h"
 
 namespace kolvane {
 
@@ -13,10 +12,10 @@ PackJournal::Recovery PackRecovery::putBack(PackWindow& window, JournalFile& jou
     case Outcome::Nothing:
         break;
     case Outcome::PutBack:
-        window.showNotice(PackMessages::recovered(shown));
+        window.showNotice(window.wording().recovered(shown));
         break;
     case Outcome::Failed:
-        window.showNotice(PackMessages::restoreFailed(shown, recovery.reason));
+        window.showNotice(window.wording().restoreFailed(shown, recovery.reason));
         break;
     }
     return recovery;

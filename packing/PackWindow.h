@@ -1,6 +1,7 @@
 #pragma once
 
 #include "packing/PackState.h"
+#include "packing/PackWording.h"
 
 #include <cstddef>
 #include <string>
@@ -42,6 +43,8 @@ public:
     // A file name or path as this window can show it safely: every message
     // shows names through it. By default as it stands.
     virtual std::string displayName(const std::string& name) const { return name; }
+    // How every message to this window is worded; by default the window's Japanese.
+    virtual const PackWording& wording() const { return PackWording::window(); }
 };
 
 } // namespace kolvane

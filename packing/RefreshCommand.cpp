@@ -1,6 +1,5 @@
 #include "packing/RefreshCommand.h"
 
-#include "packing/PackMessages.h"
 #include "packing/PackRecovery.h"
 #include "platform/files/JournalFile.h"
 
@@ -41,7 +40,7 @@ void RefreshCommand::re_select_Click(PackWindow& window)
 {
     const ListRefresh result = refresh(window);
     if (!result.ok())
-        window.showMessage(PackMessages::folderUnreadable(window.displayName(window.folderText()), result.failure));
+        window.showMessage(window.wording().folderUnreadable(window.displayName(window.folderText()), result.failure));
 }
 
 } // namespace kolvane

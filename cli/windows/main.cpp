@@ -2,7 +2,10 @@
 // so that Japanese reads right on a console and byte for byte as on POSIX when
 // redirected (UTF-8).
 #include "cli/CliArguments.h"
+#include "cli/CliMessage.h"
 #include "cli/CliPacker.h"
+#include "cli/CliTexts.h"
+#include "cli/UserLanguage.h"
 #include "cli/windows/CapturedStream.h"
 #include "cli/windows/ConsoleText.h"
 #include "platform/files/FileSizeSignal.h"
@@ -37,12 +40,16 @@ int wmain(int argc, wchar_t** argv)
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     kolvane::FileSizeSignal::ignore();
+    const kolvane::Language language = kolvane::UserLanguage::current();
 
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) {
         std::string argument;
         if (!kolvane::WideText::toUtf8(argv[i], argument)) {
-            ConsoleText::write(stderr, "kolvane-pack: an argument is not valid Unicode\n");
+            const kolvane::CliTexts texts(language);
+            ConsoleText::write(stderr, std::string(kolvane::CliMessage::kPrefix)
+                                           + texts.usageError({kolvane::UsageError::Kind::NotUnicode, {}}) + "\n"
+                                           + std::string(texts.tryHelp()) + "\n");
             return CliPacker::kWrongUsage;
         }
         arguments.push_back(std::move(argument));
@@ -53,15 +60,17 @@ int wmain(int argc, wchar_t** argv)
     kolvane::CapturedStream err;
     if (out.stream() == nullptr || err.stream() == nullptr) {
         // No temporary file: write straight through, as UTF-8 bytes.
-        const int status = CliPacker::run(request, stdout, stderr, {ConsoleText::isConsole(stdout), false});
+        const int status =
+            CliPacker::run(request, stdout, stderr, {ConsoleText::isConsole(stdout), false}, language);
         if (std::fflush(stdout) == 0 && !std::ferror(stdout))
             return status;
         return CliPacker::reportLost(status, request.mode, kolvane::FileResult::failure(kolvane::FileError::IoError),
-                                     false, stderr);
+                                     false, stderr, language);
     }
     // Names listed to a console are shown escaped. No progress line: what is
     // captured reaches the console only at the end.
-    int status = CliPacker::run(request, out.stream(), err.stream(), {ConsoleText::isConsole(stdout), false});
+    int status =
+        CliPacker::run(request, out.stream(), err.stream(), {ConsoleText::isConsole(stdout), false}, language);
 
     // A message or a list that never reached its reader is a write failure too,
     // told after everything else on standard error, as on POSIX.
@@ -69,7 +78,7 @@ int wmain(int argc, wchar_t** argv)
         const DWORD error = GetLastError();
         const bool readerGone = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
         status = CliPacker::reportLost(status, request.mode, kolvane::FileResult::failure(static_cast<int>(error)),
-                                       readerGone, err.stream());
+                                       readerGone, err.stream(), language);
     }
     handOn(err, stderr);
     return status;

@@ -248,13 +248,13 @@ TEST(CliLock, WhatAnotherProgramAppendedMeanwhileIsNeverUndone)
         const std::string output = (temp.root() / "alldata.txt").string();
         EXPECT_EQ(run.exitStatus, 4);
         EXPECT_EQ(readFile(output), partWay("kept\r\n") + "other\r\n");
-        const std::string notPutBack = "kolvane-pack: 出力ファイルを元に戻せません: " + output +
-                                       "\nkolvane-pack: パック中に別のプログラムが変更しました\n";
+        const std::string notPutBack =
+            "kolvane-pack: 出力ファイルを元に戻せません: " + output + ": パック中に別のプログラムが変更しました\n";
         if (stopped) {
             EXPECT_EQ(run.err, notPutBack);
         } else {
             EXPECT_EQ(run.err, "kolvane-pack: 出力ファイルに書き込めません: " + output +
-                                   "\nkolvane-pack: パック中に別のプログラムが変更しました\n" + notPutBack);
+                                   ": パック中に別のプログラムが変更しました\n" + notPutBack);
         }
         EXPECT_FALSE(fs::exists(temp.root() / kJournal));
     }

@@ -112,41 +112,70 @@ TEST(CliPack, TheRootPlaceholderIsNoFolder)
     }
 }
 
-TEST(CliPack, WrongUsageExitsTwoWithTheUsageOnStandardError)
+TEST(CliPack, WrongUsageIsOneLineAndAPointerToTheHelp)
 {
     TempFolder temp;
     fillNotes(temp.root());
     const auto before = snapshot(temp.root());
     const std::string folder = temp.root().string();
-    const std::vector<std::string> cases[] = {
-        {},
-        {"--list"},
-        {"--bogus", folder},
-        {folder, "-x"},
-        {folder, "txt", "extra"},
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string japanese;
+        std::string english;
     };
-    for (const std::vector<std::string>& arguments : cases) {
-        SCOPED_TRACE(testing::PrintToString(arguments));
-        const RunResult run = runPack(arguments);
+    const Case cases[] = {
+        {{}, "フォルダが指定されていません", "missing FOLDER"},
+        {{"--list"}, "フォルダが指定されていません", "missing FOLDER"},
+        {{"--bogus", folder}, "不明なオプションです: '--bogus'", "unknown option '--bogus'"},
+        {{folder, "-x\x1b"}, "不明なオプションです: '-x\\x1b'", "unknown option '-x\\x1b'"},
+        {{"-z", folder}, "-z は --list と共に使います", "-z needs --list"},
+        {{folder, "txt", "extra"}, "余分な引数があります: 'extra'", "unexpected argument 'extra'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        const RunResult japanese = runPack(c.arguments);
+        EXPECT_EQ(japanese.exitStatus, 2);
+        EXPECT_EQ(japanese.out, "");
+        EXPECT_EQ(japanese.err,
+                  "kolvane-pack: " + c.japanese + "\n詳しくは 'kolvane-pack --help' を実行してください。\n");
+
+        RunOptions english;
+        english.environment["LANG"] = "C";
+        const RunResult run = runPack(c.arguments, english);
         EXPECT_EQ(run.exitStatus, 2);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err.rfind("kolvane-pack: ", 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("Usage: kolvane-pack [--list"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, "kolvane-pack: " + c.english + "\nTry 'kolvane-pack --help' for more information.\n");
     }
     EXPECT_EQ(snapshot(temp.root()), before);
 }
 
-TEST(CliPack, HelpAndVersionGoToStandardOutput)
+TEST(CliPack, HelpAndVersionGoToStandardOutputInTheUsersLanguage)
 {
-    const RunResult help = runPack({"--help"});
-    EXPECT_EQ(help.exitStatus, 0);
-    EXPECT_EQ(help.out.rfind("Usage: kolvane-pack [--list [-z]] [--] FOLDER [EXTENSION]\n", 0), 0u) << help.out;
-    EXPECT_EQ(help.err, "");
+    struct Case {
+        const char* lang;
+        std::string helpStart;
+        std::string licence;
+    };
+    const Case cases[] = {
+        {"C", "Usage: kolvane-pack [OPTION]... [--] FOLDER [EXTENSION]\n",
+         "Free software under the MIT License: use, copy, change and share it freely.\nThere is NO WARRANTY.\n"},
+        {"ja_JP.UTF-8", "使い方: kolvane-pack [オプション]... [--] フォルダ [拡張子]\n",
+         "MIT ライセンスのもとで自由に使用・複製・改変・再配布できます。無保証です。\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        RunOptions options;
+        options.environment["LANG"] = c.lang;
+        const RunResult help = runPack({"--help"}, options);
+        EXPECT_EQ(help.exitStatus, 0);
+        EXPECT_EQ(help.out.rfind(c.helpStart, 0), 0u) << help.out;
+        EXPECT_EQ(help.err, "");
 
-    const RunResult version = runPack({"--version"});
-    EXPECT_EQ(version.exitStatus, 0);
-    EXPECT_EQ(version.out, "kolvane-pack " KOLVANE_VERSION "\n");
-    EXPECT_EQ(version.err, "");
+        const RunResult version = runPack({"--version"}, options);
+        EXPECT_EQ(version.exitStatus, 0);
+        EXPECT_EQ(version.out, "kolvane-pack " KOLVANE_VERSION "\nCopyright (c) the kolvane developers\n" + c.licence);
+        EXPECT_EQ(version.err, "");
+    }
 }
 
 TEST(CliList, PrintsThePackOrderAndPacksNothing)
@@ -172,8 +201,7 @@ TEST(CliPack, AMissingFolderIsAFolderFailure)
 {
     TempFolder temp;
     const std::string gone = (temp.root() / "gone").string();
-    const std::string message =
-        "kolvane-pack: フォルダを開けません: " + gone + "/\nkolvane-pack: ファイルまたはフォルダが見つかりません\n";
+    const std::string message = "kolvane-pack: フォルダを開けません: " + gone + "/: ファイルまたはフォルダが見つかりません\n";
     for (const bool list : {false, true}) {
         SCOPED_TRACE(list ? "list" : "pack");
         const RunResult run = list ? runPack({"--list", gone}) : runPack({gone});
@@ -195,12 +223,8 @@ TEST(CliPack, AnOutputThatCannotBeWrittenLeavesEverythingAsItWas)
 
     EXPECT_EQ(run.exitStatus, 3);
     EXPECT_EQ(run.out, "");
-    const std::string head =
-        "kolvane-pack: 出力ファイルに書き込めません: " + (temp.root() / "alldata.txt").string() + "\n";
-    EXPECT_EQ(run.err.rfind(head, 0), 0u) << run.err;
-    const std::string tail = "\nkolvane-pack: alldata.txt は変更されていません\n";
-    ASSERT_GE(run.err.size(), tail.size());
-    EXPECT_EQ(run.err.substr(run.err.size() - tail.size()), tail) << run.err;
+    EXPECT_EQ(run.err, "kolvane-pack: 出力ファイルに書き込めません: " + (temp.root() / "alldata.txt").string()
+                           + ": フォルダです\n");
     EXPECT_EQ(snapshot(temp.root()), before);
 }
 
@@ -220,7 +244,8 @@ TEST(CliPack, ADiskFullMidwayPutsTheOutputBack)
 
     EXPECT_EQ(run.exitStatus, 3);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("kolvane-pack: ファイルが大きすぎます\n"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "kolvane-pack: 出力ファイルに書き込めません: " + (temp.root() / "alldata.txt").string()
+                           + ": ファイルが大きすぎます\n");
     EXPECT_EQ(snapshot(temp.root()), before);
 }
 

@@ -115,6 +115,30 @@ std::string drainTerminal(int fd)
 
 } // namespace
 
+namespace {
+
+// This process's environment with the run's defaults and overrides in place.
+std::vector<std::string> environmentFor(const RunOptions& options)
+{
+    std::map<std::string, std::optional<std::string>> changed{
+        {"LANG", "ja_JP.UTF-8"}, {"TERM", "xterm"}, {"LC_ALL", std::nullopt}, {"LC_MESSAGES", std::nullopt}};
+    for (const auto& [name, value] : options.environment)
+        changed[name] = value;
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        if (!changed.contains(text.substr(0, text.find('='))))
+            environment.push_back(text);
+    }
+    for (const auto& [name, value] : changed) {
+        if (value)
+            environment.push_back(name + "=" + *value);
+    }
+    return environment;
+}
+
+} // namespace
+
 RunningPack startPack(const std::vector<std::string>& arguments, const RunOptions& options)
 {
     const std::string program = KOLVANE_PACK_PATH;
@@ -124,6 +148,11 @@ RunningPack startPack(const std::vector<std::string>& arguments, const RunOption
     for (std::string& argument : line)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    std::vector<std::string> environment = environmentFor(options);
+    std::vector<char*> envp;
+    for (std::string& entry : environment)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
 
     RunningPack pack;
     std::string outTerminal;
@@ -173,7 +202,7 @@ RunningPack startPack(const std::vector<std::string>& arguments, const RunOption
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 _exit(126);
         }
-        execv(program.c_str(), argv.data());
+        execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     if (pipeWrite >= 0)

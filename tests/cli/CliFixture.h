@@ -33,6 +33,9 @@ struct RunOptions {
     bool outputToTerminal = false;                // standard output on a pseudo-terminal
     std::string outputPath;                       // standard output to this file instead ("/dev/full")
     bool outputPipeClosed = false;                // standard output a pipe nobody reads any more
+    // Set (or, for nullopt, unset) in the program's environment, over the
+    // defaults every run gets: LANG=ja_JP.UTF-8, TERM=xterm, no LC_ALL or LC_MESSAGES.
+    std::map<std::string, std::optional<std::string>> environment;
 };
 
 // A kolvane-pack started and not yet waited for.

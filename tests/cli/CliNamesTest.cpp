@@ -64,7 +64,7 @@ TEST(CliNames, ListShowsNamesEscapedOnATerminalAndAsTheyAreOtherwise)
     EXPECT_EQ(runPack({"-z", temp.root().string()}).exitStatus, 2);
 }
 
-TEST(CliNames, AFailureNamesThePathEscapedOnEveryLine)
+TEST(CliNames, AFailureNamesThePathEscapedOnItsOneLine)
 {
     TempFolder temp;
     const fs::path folder = temp.root() / "d\x1b[2J\nx";
@@ -78,9 +78,7 @@ TEST(CliNames, AFailureNamesThePathEscapedOnEveryLine)
 
     EXPECT_EQ(run.exitStatus, 3);
     const std::string shownFolder = temp.root().string() + "/d\\x1b[2J\\x0ax";
-    EXPECT_EQ(run.err, "kolvane-pack: 出力ファイルに書き込めません: " + shownFolder + "/alldata.txt\r\n"
-                       "kolvane-pack: フォルダです\r\n"
-                       "kolvane-pack: alldata.txt は変更されていません\r\n");
+    EXPECT_EQ(run.err, "kolvane-pack: 出力ファイルに書き込めません: " + shownFolder + "/alldata.txt: フォルダです\r\n");
 }
 
 // The output changed, so the status says packed even when the report is lost;

@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -249,6 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"relative", {"."}, true, 0, kDone, "", true},
         CliCase{"list", {"--list", "@"}, false, 0, "a.txt\nB.TXT\nc.txt\n", "", false},
         CliCase{"no_match", {"@", "csv2"}, false, 1, "", kNoMatch, false},
+        CliCase{"no_match_list", {"--list", "@", "csv2"}, false, 1, "", kNoMatch, false},
         CliCase{"empty_extension", {"@", ""}, false, 1, "", "kolvane-pack: 拡張子を入力して下さい\n", false},
         CliCase{"bad_extension", {"@", "t|t"}, false, 1, "", kBadExtension, false},
         CliCase{"bad_extension_backslash", {"@", "a\\b"}, false, 1, "", kBadExtension, false},
@@ -257,6 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"empty_folder_text", {""}, false, 1, "", kNoFolder, false}),
     [](const testing::TestParamInfo<CliCase>& info) { return std::string(info.param.name); });
 
+// In the user's UI language, Japanese here (the suite runs under a Japanese
+// Wine); English is checked by ui-language.sh, which starts Wine in either.
 TEST(CliWindowsRuns, WrongUsageHelpAndVersion)
 {
     for (const std::vector<std::string>& arguments :
@@ -266,16 +270,19 @@ TEST(CliWindowsRuns, WrongUsageHelpAndVersion)
         EXPECT_EQ(run.exitStatus, 2u);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err.rfind("kolvane-pack: ", 0), 0u) << run.err;
-        EXPECT_NE(run.err.find("Usage: kolvane-pack [--list [-z]]"), std::string::npos) << run.err;
+        const std::string tryHelp = "\n詳しくは 'kolvane-pack --help' を実行してください。\n";
+        EXPECT_EQ(run.err.find(tryHelp), run.err.size() - tryHelp.size()) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
         EXPECT_EQ(run.err.find('\r'), std::string::npos) << "lines end with LF, as on POSIX";
     }
     const RunResult help = runPack({"--help"});
     EXPECT_EQ(help.exitStatus, 0u);
-    EXPECT_EQ(help.out.rfind("Usage: kolvane-pack [--list [-z]] [--] FOLDER [EXTENSION]\n", 0), 0u) << help.out;
-    EXPECT_NE(help.out.find("FOLDER\\alldata.EXTENSION"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.rfind("使い方: kolvane-pack [オプション]... [--] フォルダ [拡張子]\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("フォルダ\\alldata.拡張子"), std::string::npos) << help.out;
     const RunResult version = runPack({"--version"});
     EXPECT_EQ(version.exitStatus, 0u);
-    EXPECT_EQ(version.out, "kolvane-pack " KOLVANE_VERSION "\n");
+    EXPECT_EQ(version.out.rfind("kolvane-pack " KOLVANE_VERSION "\nCopyright (c) the kolvane developers\n", 0), 0u)
+        << version.out;
 }
 
 // Failures exit 3 with the name and the system's reason, and leave the folder as it was.
@@ -290,7 +297,7 @@ TEST(CliWindowsRuns, FailuresExitThreeAndPutTheOutputBack)
     const RunResult missing = runPack({gone});
     EXPECT_EQ(missing.exitStatus, 3u);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(missing.err.rfind("kolvane-pack: フォルダを開けません: " + gone + "\\\n", 0), 0u) << missing.err;
+    EXPECT_EQ(missing.err, "kolvane-pack: フォルダを開けません: " + gone + "\\: ファイルまたはフォルダが見つかりません\n");
 
     // B.TXT is held by another program without sharing: a.txt and alldata.txt have
     // been appended by then, and are taken back.
@@ -299,9 +306,7 @@ TEST(CliWindowsRuns, FailuresExitThreeAndPutTheOutputBack)
     const RunResult run = runPack({folder});
     EXPECT_EQ(run.exitStatus, 3u);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "kolvane-pack: ファイルを読み込めません: B.TXT\n"
-                       "kolvane-pack: 使用中か、ロックされています\n"
-                       "kolvane-pack: alldata.txt は変更されていません\n");
+    EXPECT_EQ(run.err, "kolvane-pack: ファイルを読み込めません: B.TXT: 使用中か、ロックされています\n");
     EXPECT_EQ(temp.read(kFolder + "\\alldata.txt"), "kept\r\n");
 }
 
@@ -455,10 +460,8 @@ TEST(CliWindowsRuns, AnOutputThatCannotBePutBackExitsFourAndIsRecoveredLater)
     heldInput.reset();
     const std::string output = temp.file("alldata.txt");
     EXPECT_EQ(run.exitStatus, 4u);
-    EXPECT_EQ(run.err, "kolvane-pack: ファイルを読み込めません: b.txt\n"
-                       "kolvane-pack: 使用中か、ロックされています\n"
-                       "kolvane-pack: 出力ファイルを元に戻せません: " + output + "\n"
-                       "kolvane-pack: 使用中か、ロックされています\n");
+    EXPECT_EQ(run.err, "kolvane-pack: ファイルを読み込めません: b.txt: 使用中か、ロックされています\n"
+                       "kolvane-pack: 出力ファイルを元に戻せません: " + output + ": 使用中か、ロックされています\n");
     EXPECT_EQ(temp.read("alldata.txt"), "kept\r\na\r\nkept\r\na\r\n");
     ASSERT_TRUE(temp.exists(kJournal));
 
@@ -484,9 +487,7 @@ TEST(CliWindowsNames, MessagesEscapeControlsAndKeepTheSeparator)
     const RunResult run = runPack({folder});
     EXPECT_EQ(run.exitStatus, 3u);
     const std::string shown = temp.path() + "\\k\\xc2\\x9b2J";
-    EXPECT_EQ(run.err, "kolvane-pack: 出力ファイルに書き込めません: " + shown + "\\alldata.txt\n"
-                       "kolvane-pack: フォルダです\n"
-                       "kolvane-pack: alldata.txt は変更されていません\n");
+    EXPECT_EQ(run.err, "kolvane-pack: 出力ファイルに書き込めません: " + shown + "\\alldata.txt: フォルダです\n");
 
     EXPECT_EQ(runPack({"--list", folder}).out, c1 + ".txt\n");
     EXPECT_EQ(runPack({"--list", "-z", folder}).out, c1 + ".txt" + std::string(1, '\0'));

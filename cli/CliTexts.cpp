@@ -1,0 +1,134 @@
+#include "cli/CliTexts.h"
+
+#include "cli/TerminalText.h"
+#include "platform/files/PathStyle.h"
+
+#ifndef KOLVANE_VERSION
+#error "KOLVANE_VERSION must be defined by the build"
+#endif
+
+namespace kolvane {
+
+namespace {
+
+std::string quoted(std::string_view argument)
+{
+    return "'" + TerminalText::escaped(argument) + "'";
+}
+
+} // namespace
+
+std::string CliTexts::help() const
+{
+    const std::string sep(1, PathStyle::kSeparator);
+    if (japanese()) {
+        return "使い方: kolvane-pack [オプション]... [--] フォルダ [拡張子]\n"
+               "フォルダの中で名前が *.拡張子 (既定は txt、ASCII の大文字小文字は区別しない) に\n"
+               "合うファイルをすべて、名前の順にフォルダ" + sep + "alldata.拡張子 の末尾に書き足します。\n"
+               "改行は CR LF にそろえ、ほかのバイトは変えません。フォルダに \"" + sep + "\" だけを\n"
+               "与えると、ウィンドウと同じく「フォルダなし」として断ります。\n"
+               "\n"
+               "  --list           パックするファイルをパックの順に表示し、パックはしない\n"
+               "                   (端末では名前の制御文字などをエスケープして表示)\n"
+               "  -z, --null       --list と共に: 名前を改行でなく NUL で区切り、そのまま書く\n"
+               "  -q, --quiet      成功したときは何も表示しない\n"
+               "      --no-progress  進行状況の行を表示しない (TERM=dumb のときも表示しない)\n"
+            + platformOptions() +
+               "  -h, --help       このヘルプを表示して終了\n"
+               "      --version    バージョンとライセンスを表示して終了\n"
+               "\n"
+               "終了ステータス: 0 パック完了 (または一覧を表示); 1 断った、何も書いていない\n"
+               "(フォルダなし、拡張子なし・使えない文字、合うファイルなし、その出力を別のパックが\n"
+               "実行中); 2 使い方の誤り; 3 失敗、出力は元のまま; 4 失敗、元に戻せなかった出力が\n"
+               "ある (メッセージがその名前を示す); " + stopStatuses() + "\n"
+               "\n"
+               "例:\n"
+            + examples();
+    }
+    return "Usage: kolvane-pack [OPTION]... [--] FOLDER [EXTENSION]\n"
+           "Appends every file of FOLDER whose name matches *.EXTENSION (default txt; ASCII\n"
+           "letter case aside), in name order, to FOLDER" + sep + "alldata.EXTENSION, with line ends\n"
+           "made CR LF and every other byte kept. FOLDER \"" + sep + "\" alone means no folder and is\n"
+           "refused, as in the window.\n"
+           "\n"
+           "  --list           print the files that would be packed, in pack order, and pack\n"
+           "                   nothing (on a terminal, control characters in names are shown\n"
+           "                   escaped)\n"
+           "  -z, --null       with --list: end each name with NUL instead of a new line, as it is\n"
+           "  -q, --quiet      print nothing when the pack succeeds\n"
+           "      --no-progress  draw no progress line (none is drawn when TERM=dumb)\n"
+        + platformOptions() +
+           "  -h, --help       print this help and exit\n"
+           "      --version    print the version and the licence and exit\n"
+           "\n"
+           "Exit status: 0 packed (or listed); 1 refused, nothing written (no folder, no or\n"
+           "bad extension, no matching file, a pack of that output already running);\n"
+           "2 wrong usage; 3 failed, the output left exactly as it was; 4 failed, and an\n"
+           "output could not be put back (the message names it); " + stopStatuses() + "\n"
+           "\n"
+           "Examples:\n"
+        + examples();
+}
+
+std::string CliTexts::version() const
+{
+    std::string text = "kolvane-pack " KOLVANE_VERSION "\n"
+                       "Copyright (c) the kolvane developers\n";
+    text += japanese() ? "MIT ライセンスのもとで自由に使用・複製・改変・再配布できます。無保証です。\n"
+                       : "Free software under the MIT License: use, copy, change and share it freely.\n"
+                         "There is NO WARRANTY.\n";
+    return text;
+}
+
+std::string CliTexts::usageError(const UsageError& error) const
+{
+    switch (error.kind) {
+    case UsageError::Kind::UnknownOption:
+        return japanese() ? "不明なオプションです: " + quoted(error.argument)
+                          : "unknown option " + quoted(error.argument);
+    case UsageError::Kind::NullNeedsList:
+        return japanese() ? "-z は --list と共に使います" : "-z needs --list";
+    case UsageError::Kind::MissingFolder:
+        return japanese() ? "フォルダが指定されていません" : "missing FOLDER";
+    case UsageError::Kind::UnexpectedArgument:
+        return japanese() ? "余分な引数があります: " + quoted(error.argument)
+                          : "unexpected argument " + quoted(error.argument);
+    case UsageError::Kind::NotUnicode:
+        return japanese() ? "引数が正しい Unicode ではありません" : "an argument is not valid Unicode";
+    case UsageError::Kind::None:
+        break;
+    }
+    return {};
+}
+
+std::string_view CliTexts::tryHelp() const
+{
+    return japanese() ? "詳しくは 'kolvane-pack --help' を実行してください。"
+                      : "Try 'kolvane-pack --help' for more information.";
+}
+
+std::string CliTexts::dotHint(std::string_view extensionWithoutDot) const
+{
+    const std::string shown = quoted(extensionWithoutDot);
+    return japanese() ? "拡張子は点を付けずに指定します: " + shown
+                      : "give the extension without its dot: " + shown;
+}
+
+std::string CliTexts::reportLost(std::string_view reason) const
+{
+    return std::string(japanese() ? "報告を書き出せません（パックは完了しています）: "
+                                  : "cannot print the report (the pack is done): ")
+        .append(reason);
+}
+
+std::string CliTexts::outputUnwritable(std::string_view reason) const
+{
+    return std::string(japanese() ? "標準出力に書き出せません: " : "cannot write standard output: ").append(reason);
+}
+
+std::string CliTexts::signalsUnavailable(std::string_view reason) const
+{
+    return std::string(japanese() ? "シグナルの扱いを設定できません: " : "cannot set up signal handling: ").append(reason);
+}
+
+} // namespace kolvane

@@ -1,0 +1,131 @@
+#include "cli/CliWording.h"
+
+#include "packing/PackMessages.h"
+#include "platform/files/PathStyle.h"
+
+namespace kolvane {
+
+namespace {
+
+std::string_view english(FileError error)
+{
+    switch (error) {
+    case FileError::AccessDenied: return "permission denied";
+    case FileError::NotFound: return "no such file or folder";
+    case FileError::NoSpace: return "no space left on the disk";
+    case FileError::TooLarge: return "file too large";
+    case FileError::ReadOnlyFileSystem: return "read-only file system";
+    case FileError::IsFolder: return "is a folder";
+    case FileError::TooManyLinks: return "too many levels of links";
+    case FileError::NameTooLong: return "name too long";
+    case FileError::OutOfMemory: return "out of memory";
+    case FileError::IoError: return "input/output error";
+    case FileError::BusyOrLocked: return "in use or locked";
+    case FileError::NotRegularFile: return "not a regular file";
+    case FileError::Replaced: return "replaced by another file during the pack";
+    case FileError::ChangedByOther: return "changed by another program during the pack";
+    case FileError::Stopped: return "stopped";
+    case FileError::None:
+    case FileError::Other: break;
+    }
+    return {};
+}
+
+// The window's message on one line: its lines joined as "<message>: <reason>".
+std::string oneLine(std::string text)
+{
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+        text.replace(at, 1, ": ");
+    return text;
+}
+
+std::string joined(std::string_view head, std::string_view name, std::string_view reason)
+{
+    std::string text(head);
+    text.append(name).append(": ").append(reason);
+    return text;
+}
+
+} // namespace
+
+std::string CliWording::reason(const FileResult& result) const
+{
+    if (japanese())
+        return PackMessages::reason(result);
+    const std::string_view text = english(result.error);
+    return text.empty() ? result.reason : std::string(text);
+}
+
+std::string CliWording::noFolder() const
+{
+    if (japanese())
+        return std::string(PackMessages::kNoFolder);
+    return std::string("no folder given (\"") + PathStyle::kSeparator + "\" alone stands for none)";
+}
+
+std::string CliWording::noExtension() const
+{
+    return japanese() ? std::string(PackMessages::kNoExtension) : "no extension given";
+}
+
+std::string CliWording::badExtension() const
+{
+    return japanese() ? std::string(PackMessages::kBadExtension) : "the extension holds a character no file name may hold";
+}
+
+std::string CliWording::noMatch() const
+{
+    return japanese() ? std::string(PackMessages::kNoMatch) : "no file in this folder has the given extension";
+}
+
+std::string CliWording::done() const
+{
+    return japanese() ? std::string(PackMessages::kDone) : "packed";
+}
+
+std::string CliWording::busy() const
+{
+    return japanese() ? std::string(PackMessages::kBusy) : "another pack is running in this folder";
+}
+
+std::string CliWording::folderUnreadable(std::string_view folderText, const FileResult& result) const
+{
+    return japanese() ? oneLine(PackMessages::folderUnreadable(folderText, result))
+                      : joined("cannot open folder ", folderText, reason(result));
+}
+
+std::string CliWording::inputUnreadable(std::string_view fileName, const FileResult& result,
+                                        std::string_view extension) const
+{
+    return japanese()
+        ? oneLine(PackMessages::withoutUnchangedLine(PackMessages::inputUnreadable(fileName, result, extension)))
+        : joined("cannot read ", fileName, reason(result));
+}
+
+std::string CliWording::outputUnwritable(std::string_view outputPath, const FileResult& result,
+                                         std::string_view extension) const
+{
+    return japanese()
+        ? oneLine(PackMessages::withoutUnchangedLine(PackMessages::outputUnwritable(outputPath, result, extension)))
+        : joined("cannot write output ", outputPath, reason(result));
+}
+
+std::string CliWording::restoreFailed(std::string_view outputPath, const FileResult& result) const
+{
+    return japanese() ? oneLine(PackMessages::restoreFailed(outputPath, result))
+                      : joined("cannot put back output ", outputPath, reason(result));
+}
+
+std::string CliWording::recovered(std::string_view outputPath) const
+{
+    return japanese() ? PackMessages::recovered(outputPath)
+                      : "put back the output of an interrupted pack: " + std::string(outputPath);
+}
+
+std::string CliWording::failedAndNotRestored(std::string_view failure, std::string_view notRestored) const
+{
+    // Two failures, a line each.
+    return std::string(failure) + "\n" + std::string(notRestored);
+}
+
+} // namespace kolvane

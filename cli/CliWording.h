@@ -1,0 +1,41 @@
+#pragma once
+
+#include "cli/UserLanguage.h"
+#include "packing/PackWording.h"
+
+namespace kolvane {
+
+// The pack's and the refresh's messages as kolvane-pack prints them: in the
+// user's language, each failure on one line, "<message>: <reason>". The
+// Japanese is the window's own wording, its lines joined; the closing
+// "unchanged" line is left to the exit status (3: left exactly as it was).
+class CliWording : public PackWording {
+public:
+    explicit CliWording(Language language) : language_(language) {}
+
+    // The reason in the user's language: the program's words for the kinds
+    // every platform knows, the system's own text for the rest.
+    std::string reason(const FileResult& result) const;
+
+    std::string noFolder() const override;
+    std::string noExtension() const override;
+    std::string badExtension() const override;
+    std::string noMatch() const override;
+    std::string done() const override;
+    std::string busy() const override;
+    std::string folderUnreadable(std::string_view folderText, const FileResult& result) const override;
+    std::string inputUnreadable(std::string_view fileName, const FileResult& result,
+                                std::string_view extension) const override;
+    std::string outputUnwritable(std::string_view outputPath, const FileResult& result,
+                                 std::string_view extension) const override;
+    std::string restoreFailed(std::string_view outputPath, const FileResult& result) const override;
+    std::string recovered(std::string_view outputPath) const override;
+    std::string failedAndNotRestored(std::string_view failure, std::string_view notRestored) const override;
+
+private:
+    bool japanese() const { return language_ == Language::Japanese; }
+
+    Language language_;
+};
+
+} // namespace kolvane
