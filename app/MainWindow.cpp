@@ -1,13 +1,13 @@
 #include "app/MainWindow.h"
 
 #include "app/FileListModel.h"
+#include "app/WindowContent.h"
 #include "app/pictures/Pictures.h"
 #include "folder/FolderChoice.h"
 #include "packing/PackOperation.h"
 #include "packing/RefreshCommand.h"
 #include "platform/toolkit/FileNameText.h"
 #include "platform/toolkit/FocusMarkStyle.h"
-#include "platform/toolkit/FontSubstitutes.h"
 #include "platform/toolkit/MessageBox.h"
 #include "platform/toolkit/SkipTaskbar.h"
 #include "platform/toolkit/StopSignalNotifier.h"
@@ -33,31 +33,68 @@
 namespace kolvane {
 namespace {
 
-const QString kTitle = QStringLiteral("こるばーね");
+using Control = WindowContent::Control;
 
-constexpr int kClientWidth = 562;
-constexpr int kClientHeight = 209;
-constexpr int kLineLeft = 0;
-constexpr int kLineWidth = 400;
 // About twelve list repaints a second while a pack walks the list: each costs
 // over a millisecond, enough at thirty a second to slow a pack of small files by
 // several per cent, and twelve still read as steady progress.
 constexpr qint64 kHighlightIntervalMs = 80;
 
+QString text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QString title()
+{
+    return text(WindowContent::title());
+}
+
 QFont gothicFont()
 {
-    QFont font(FontSubstitutes::gothicFamily());
-    font.setPointSize(9);
-    font.setWeight(QFont::Normal);
+    QFont font(MainWindow::gothicFamily());
+    font.setPointSize(WindowContent::kGothicPoints);
+    font.setWeight(static_cast<QFont::Weight>(WindowContent::kGothicWeight));
     font.setItalic(false);
     font.setUnderline(false);
     font.setStrikeOut(false);
     return font;
 }
 
-QString arrayName(const char* name, int index)
+QRect rectOf(const WindowContent::Rect& rect)
 {
-    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(index);
+    return QRect(rect.left, rect.top, rect.width, rect.height);
+}
+
+QColor lineColour(WindowContent::LineColour colour)
+{
+    switch (colour) {
+    case WindowContent::LineColour::InactiveTitleBar:
+        return SystemColours::inactiveTitleBar();
+    case WindowContent::LineColour::Grey:
+        return QColor(128, 128, 128);
+    case WindowContent::LineColour::White:
+        break;
+    }
+    return QColor(255, 255, 255);
+}
+
+// What every control takes from its description: name, font, tooltip, the
+// name a screen reader gives it, and its start state.
+void describe(QWidget* widget, Control control, const QFont& gothic)
+{
+    const WindowContent::ControlDescription& d = WindowContent::control(control);
+    widget->setObjectName(text(d.name));
+    if (d.font == WindowContent::Font::Gothic)
+        widget->setFont(gothic);
+    widget->setToolTip(text(d.tooltip));
+    widget->setAccessibleName(text(d.accessibleName));
+    if (!d.tooltip.empty() && d.tooltip != d.accessibleName)
+        widget->setAccessibleDescription(text(d.tooltip));
+    if (!d.enabledAtStart)
+        widget->setEnabled(false);
+    if (!d.shownAtStart)
+        widget->setVisible(false);
 }
 
 // The window colour behind the text in every state; while disabled the text is
@@ -82,11 +119,11 @@ MainWindow::MainWindow(Shell& shell, std::function<void()> cancelBrowser, Messag
 {
     if (!showMessage_) {
         showMessage_ = [this](const std::string& text) {
-            MessageBox::show(this, kTitle, QString::fromStdString(text), font());
+            MessageBox::show(this, title(), QString::fromStdString(text), font());
         };
     }
     setObjectName(QStringLiteral("kolvane"));
-    setWindowTitle(kTitle);
+    setWindowTitle(title());
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
@@ -103,39 +140,63 @@ MainWindow::~MainWindow()
     setBusyCursor(false);
 }
 
+QString MainWindow::gothicFamily()
+{
+    return text(WindowContent::gothicFace());
+}
+
+QWidget* MainWindow::widget(Control control) const
+{
+    switch (control) {
+    case Control::L0:
+        return L[0];
+    case Control::L1:
+        return L[1];
+    case Control::L2:
+        return L[2];
+    case Control::FolSet:
+        return FolSet;
+    case Control::PackFolder:
+        return PackFolder;
+    case Control::Viewpattern:
+        return Viewpattern;
+    case Control::re_select:
+        return re_select;
+    case Control::Fileview:
+        return Fileview;
+    case Control::SetupGo:
+        return SetupGo;
+    case Control::SetupC:
+        return SetupC;
+    }
+    return nullptr;
+}
+
 void MainWindow::buildControls()
 {
     const QFont font = gothicFont();
 
-    static const char* const labelTexts[3] = {
-        "フォルダ",
-        "拡張子",
-        "パックしたいテキストファイルのフォルダと拡張子を入力して、「こるばーね」ボタンをクリックして下さい",
-    };
-    for (int i = 0; i < 3; ++i) {
-        QLabel* label = new QLabel(QString::fromUtf8(labelTexts[i]), this);
-        label->setObjectName(arrayName("L", i));
-        label->setFont(font);
+    const Control labels[3] = {Control::L0, Control::L1, Control::L2};
+    for (std::size_t i = 0; i < L.size(); ++i) {
+        const WindowContent::ControlDescription& d = WindowContent::control(labels[i]);
+        QLabel* label = new QLabel(text(d.caption), this);
+        describe(label, labels[i], font);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setFrameShape(QFrame::NoFrame);
         label->setFocusPolicy(Qt::NoFocus);
-        label->setAccessibleName(label->text());
-        L[static_cast<std::size_t>(i)] = label;
+        label->setWordWrap(d.wraps);
+        L[i] = label;
     }
-    L[2]->setWordWrap(true);
 
     FolSet = new QPushButton(this);
-    FolSet->setObjectName(QStringLiteral("FolSet"));
-    FolSet->setFont(font);
+    describe(FolSet, Control::FolSet, font);
     const QPixmap folder = Pictures::folderPicture();
     FolSet->setIcon(Pictures::folderIcon());
     FolSet->setIconSize(folder.size());
-    FolSet->setToolTip(QStringLiteral("登録するフォルダを参照する"));
-    FolSet->setAccessibleName(FolSet->toolTip());
 
     PackFolder = new QLineEdit(this);
-    PackFolder->setObjectName(QStringLiteral("PackFolder"));
+    describe(PackFolder, Control::PackFolder, font);
     // Greyed text in thin smoothed strokes (a lone "/") fades to half its
     // contrast; drawn whole, as the classic bitmap faces are, it stays readable.
     QFont folderFont = font;
@@ -143,75 +204,59 @@ void MainWindow::buildControls()
     PackFolder->setFont(folderFont);
     PackFolder->setFrame(true);
     PackFolder->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    PackFolder->setToolTip(QStringLiteral("登録するフォルダを書いてください"));
-    PackFolder->setAccessibleName(L[0]->text());
-    PackFolder->setAccessibleDescription(PackFolder->toolTip());
-    PackFolder->setEnabled(false);
     useWindowColours(PackFolder);
 
-    Viewpattern = new QLineEdit(QStringLiteral("txt"), this);
-    Viewpattern->setObjectName(QStringLiteral("Viewpattern"));
-    Viewpattern->setFont(font);
+    Viewpattern = new QLineEdit(text(WindowContent::control(Control::Viewpattern).caption), this);
+    describe(Viewpattern, Control::Viewpattern, font);
     Viewpattern->setFrame(true);
     Viewpattern->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     Viewpattern->setMaxLength(std::numeric_limits<int>::max());
-    Viewpattern->setAccessibleName(L[1]->text());
     useWindowColours(Viewpattern);
     // The pack reads the extension before every file: kept converted as it changes.
     extensionText_ = QFile::encodeName(Viewpattern->text()).toStdString();
     connect(Viewpattern, &QLineEdit::textChanged, this,
             [this](const QString& text) { extensionText_ = QFile::encodeName(text).toStdString(); });
 
-    // Keeps the dialog's own font on purpose.
-    re_select = new QPushButton(QStringLiteral("更新＞ (&R)"), this);
-    re_select->setObjectName(QStringLiteral("re_select"));
-    re_select->setAccessibleName(QStringLiteral("更新＞ (R)"));
+    // Shows the dialog's own font.
+    re_select = new QPushButton(text(WindowContent::control(Control::re_select).caption), this);
+    describe(re_select, Control::re_select, font);
 
     model_ = new FileListModel(
         state_.fileList, [this](const std::string& name) { return QString::fromStdString(displayName(name)); },
         this);
     Fileview = new QListView(this);
-    Fileview->setObjectName(QStringLiteral("Fileview"));
-    Fileview->setFont(font);
+    describe(Fileview, Control::Fileview, font);
     Fileview->setModel(model_);
     Fileview->setUniformItemSizes(true);
     Fileview->setSelectionMode(QAbstractItemView::SingleSelection);
     Fileview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Fileview->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    Fileview->setAccessibleName(QStringLiteral("パックするファイル"));
     useWindowColours(Fileview);
-    Fileview->setVisible(false);
 
-    SetupGo = new QPushButton(QStringLiteral("こるばーね(&P)"), this);
-    SetupGo->setObjectName(QStringLiteral("SetupGo"));
-    SetupGo->setFont(font);
-    SetupGo->setToolTip(QStringLiteral("この設定で完了"));
-    SetupGo->setAccessibleName(QStringLiteral("こるばーね(P)"));
-    SetupGo->setAccessibleDescription(SetupGo->toolTip());
-    SetupGo->setDefault(true);
+    SetupGo = new QPushButton(text(WindowContent::control(Control::SetupGo).caption), this);
+    describe(SetupGo, Control::SetupGo, font);
 
-    SetupC = new QPushButton(QStringLiteral("終了(&X)"), this);
-    SetupC->setObjectName(QStringLiteral("SetupC"));
-    SetupC->setFont(font);
-    SetupC->setToolTip(QStringLiteral("キャンセルして戻る"));
-    SetupC->setAccessibleName(QStringLiteral("終了(X)"));
-    SetupC->setAccessibleDescription(SetupC->toolTip());
+    SetupC = new QPushButton(text(WindowContent::control(Control::SetupC).caption), this);
+    describe(SetupC, Control::SetupC, font);
 
-    // Etched separators: a dark line with a white one right below it.
-    const QColor white(255, 255, 255);
-    const QColor grey(128, 128, 128);
-    const QColor lineColours[6] = {white, grey, white, SystemColours::inactiveTitleBar(), grey, white};
-    for (int i = 0; i < 6; ++i) {
+    // Enter's button; Esc reaches SetupC through reject().
+    for (const WindowContent::ControlDescription& d : WindowContent::controls()) {
+        if (d.role == WindowContent::Role::Default)
+            static_cast<QPushButton*>(widget(d.control))->setDefault(true);
+    }
+
+    for (std::size_t i = 0; i < bLine.size(); ++i) {
+        const WindowContent::LineDescription& d = WindowContent::lines()[i];
         QFrame* line = new QFrame(this);
-        line->setObjectName(arrayName("bLine", i));
+        line->setObjectName(text(d.name));
         line->setFrameShape(QFrame::NoFrame);
         line->setFocusPolicy(Qt::NoFocus);
         line->setAutoFillBackground(true);
         QPalette linePalette = line->palette();
-        linePalette.setColor(QPalette::Window, lineColours[i]);
+        linePalette.setColor(QPalette::Window, lineColour(d.colour));
         line->setPalette(linePalette);
-        line->setAccessibleName(QStringLiteral("区切り線"));
-        bLine[static_cast<std::size_t>(i)] = line;
+        line->setAccessibleName(text(WindowContent::lineAccessibleName()));
+        bLine[i] = line;
     }
 
     // Made after the controls, so that it outlives them when the window goes.
@@ -220,13 +265,16 @@ void MainWindow::buildControls()
     for (QWidget* control : std::initializer_list<QWidget*>{FolSet, re_select, SetupGo, SetupC, Fileview})
         control->setStyle(focusMark);
 
-    // Disabled and hidden controls drop out of the chain by themselves.
-    QWidget::setTabOrder(FolSet, PackFolder);
-    QWidget::setTabOrder(PackFolder, SetupGo);
-    QWidget::setTabOrder(SetupGo, SetupC);
-    QWidget::setTabOrder(SetupC, Fileview);
-    QWidget::setTabOrder(Fileview, Viewpattern);
-    QWidget::setTabOrder(Viewpattern, re_select);
+    // Labels never take the focus; disabled and hidden controls drop out of
+    // the chain by themselves.
+    QWidget* previous = nullptr;
+    for (const Control control : WindowContent::tabOrder()) {
+        if (WindowContent::control(control).kind == WindowContent::Kind::Label)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, widget(control));
+        previous = widget(control);
+    }
     FolSet->setFocus(Qt::OtherFocusReason);
 
     connect(FolSet, &QPushButton::clicked, this, [this] { FolSet_Click(); });
@@ -243,22 +291,12 @@ void MainWindow::Form_Load()
 void MainWindow::PlaceControls()
 {
     // Qt sizes a window by its client area; the frame stays the platform's.
-    setFixedSize(kClientWidth, kClientHeight);
+    setFixedSize(WindowContent::kClientWidth, WindowContent::kClientHeight);
 
-    L[2]->setGeometry(5, 5, 396, 31);
-    L[0]->setGeometry(5, 55, 66, 16);
-    FolSet->setGeometry(80, 50, 26, 26);
-    PackFolder->setGeometry(105, 50, 281, 26);
-    L[1]->setGeometry(5, 90, 66, 16);
-    Viewpattern->setGeometry(80, 85, 86, 26);
-    re_select->setGeometry(165, 85, 116, 26);
-    Fileview->setGeometry(410, 5, kClientWidth - 6 - 410, kClientHeight - 3 - 5);
-    SetupGo->setGeometry(180, 170, 126, 31);
-    SetupC->setGeometry(305, 170, 96, 31);
-
-    const int lineY[6] = {81, 80, 46, 45, 115, 116};
+    for (const WindowContent::ControlDescription& d : WindowContent::controls())
+        widget(d.control)->setGeometry(rectOf(d.rect));
     for (std::size_t i = 0; i < bLine.size(); ++i)
-        bLine[i]->setGeometry(kLineLeft, lineY[i], kLineWidth, 1);
+        bLine[i]->setGeometry(WindowContent::kLineLeft, WindowContent::lines()[i].y, WindowContent::kLineWidth, 1);
 }
 
 void MainWindow::runCommand(Command command, const std::function<void()>& body)

@@ -2,6 +2,7 @@
 
 #include "packing/PackState.h"
 #include "app/CommandGuard.h"
+#include "app/WindowContent.h"
 #include "packing/PackWindow.h"
 #include "platform/shell/Shell.h"
 
@@ -46,6 +47,10 @@ public:
                         MessageHook showMessage = {}, QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // The family the window's texts ask for: the Windows gothic face's name,
+    // for FontSubstitutes to map to a stand-in.
+    static QString gothicFamily();
+
     std::string folderText() const override;
     void setFolderText(const std::string& text) override;
     std::string extensionText() const override;
@@ -82,6 +87,7 @@ private:
     void PlaceControls();
 
     void buildControls();
+    QWidget* widget(WindowContent::Control control) const;
     // Runs one command unless another is under way; closes the window
     // afterwards if it was asked to close meanwhile.
     void runCommand(Command command, const std::function<void()>& body);

@@ -19,7 +19,7 @@ int main(int argc, char* argv[])
     kolvane::FileSizeSignal::ignore();
     QApplication::setApplicationName(QStringLiteral("kolvane"));
     QApplication::setOrganizationName(QStringLiteral("kolvane"));
-    kolvane::FontSubstitutes::install();
+    kolvane::FontSubstitutes::install(kolvane::MainWindow::gothicFamily());
     QApplication::setWindowIcon(kolvane::Pictures::windowIcon());
 
     const std::unique_ptr<kolvane::Shell> shell = kolvane::makePlatformShell();

@@ -1,5 +1,6 @@
 #include "app/windows/Win32MainWindow.h"
 
+#include "app/WindowContent.h"
 #include "app/windows/Resources.h"
 #include "folder/FolderChoice.h"
 #include "packing/PackOperation.h"
@@ -13,11 +14,22 @@
 namespace kolvane {
 namespace {
 
-constexpr const wchar_t* kTitle = L"こるばーね";
-constexpr int kClientWidth = 562;
-constexpr int kClientHeight = 209;
-constexpr int kLineLeft = 0;
-constexpr int kLineWidth = 400;
+using Control = WindowContent::Control;
+
+std::wstring wide(std::string_view text)
+{
+    // The program's own texts are UTF-8; anything else shows as nothing rather than mojibake.
+    std::wstring result;
+    if (!WideText::toWide(text, result))
+        result.clear();
+    return result;
+}
+
+const std::wstring& title()
+{
+    static const std::wstring text = wide(WindowContent::title());
+    return text;
+}
 
 // A fixed dialog frame with caption, icon, close box and system menu; no
 // minimise or maximise box, no sizing border. Shown once laid out.
@@ -50,7 +62,7 @@ std::vector<WORD> dialogTemplate()
         words.push_back(i < 2 ? 0 : 100); // x, y, cx, cy
     words.push_back(0); // no menu
     words.push_back(0); // the standard dialog class
-    text(kTitle);
+    text(title().c_str());
     words.push_back(kDialogPoints);
     text(kDialogFace);
     return words;
@@ -62,14 +74,14 @@ HFONT makeGothicFont()
     const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     LOGFONTW font{};
-    font.lfHeight = -MulDiv(9, pixelsPerInch, 72);
-    font.lfWeight = FW_NORMAL;
+    font.lfHeight = -MulDiv(WindowContent::kGothicPoints, pixelsPerInch, 72);
+    font.lfWeight = WindowContent::kGothicWeight;
     font.lfItalic = FALSE;
     font.lfUnderline = FALSE;
     font.lfStrikeOut = FALSE;
-    font.lfCharSet = SHIFTJIS_CHARSET;
+    font.lfCharSet = WindowContent::kGothicCharSet;
     font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
-    lstrcpynW(font.lfFaceName, L"ＭＳ ゴシック", LF_FACESIZE);
+    lstrcpynW(font.lfFaceName, wide(WindowContent::gothicFace()).c_str(), LF_FACESIZE);
     return CreateFontIndirectW(&font);
 }
 
@@ -88,13 +100,73 @@ HCURSOR systemCursor(const void* id)
     return LoadCursorW(nullptr, static_cast<LPCWSTR>(id));
 }
 
-std::wstring wide(const std::string& text)
+// The dialog's identifier of each control; the pack and exit buttons carry
+// IDOK and IDCANCEL, which Enter and Esc choose.
+int controlId(Control control)
 {
-    // The program's own texts are UTF-8; anything else shows as nothing rather than mojibake.
-    std::wstring result;
-    if (!WideText::toWide(text, result))
-        result.clear();
-    return result;
+    switch (control) {
+    case Control::L0:
+        return IDC_L0;
+    case Control::L1:
+        return IDC_L1;
+    case Control::L2:
+        return IDC_L2;
+    case Control::FolSet:
+        return IDC_FOLSET;
+    case Control::PackFolder:
+        return IDC_PACKFOLDER;
+    case Control::Viewpattern:
+        return IDC_VIEWPATTERN;
+    case Control::re_select:
+        return IDC_RE_SELECT;
+    case Control::Fileview:
+        return IDC_FILEVIEW;
+    case Control::SetupGo:
+        return IDC_SETUPGO;
+    case Control::SetupC:
+        return IDC_SETUPC;
+    }
+    return 0;
+}
+
+struct ControlClass {
+    DWORD exStyle;
+    const wchar_t* windowClass;
+    DWORD style;
+};
+
+ControlClass controlClass(const WindowContent::ControlDescription& d)
+{
+    ControlClass made{};
+    switch (d.kind) {
+    case WindowContent::Kind::Label:
+        made = {0, WC_STATICW, SS_LEFT | SS_NOPREFIX};
+        break;
+    case WindowContent::Kind::PictureButton:
+        made = {0, WC_BUTTONW, WS_TABSTOP | BS_PUSHBUTTON | BS_ICON};
+        break;
+    case WindowContent::Kind::TextField:
+        made = {WS_EX_CLIENTEDGE, WC_EDITW, WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL};
+        break;
+    case WindowContent::Kind::PushButton:
+        made = {0, WC_BUTTONW,
+                static_cast<DWORD>(WS_TABSTOP | (d.role == WindowContent::Role::Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON))};
+        break;
+    case WindowContent::Kind::FileList:
+        // An exact pixel height needs LBS_NOINTEGRALHEIGHT.
+        made = {WS_EX_CLIENTEDGE, WC_LISTBOXW, WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT};
+        break;
+    }
+    if (d.shownAtStart)
+        made.style |= WS_VISIBLE;
+    if (!d.enabledAtStart)
+        made.style |= WS_DISABLED;
+    return made;
+}
+
+COLORREF lineColour(WindowContent::LineColour colour)
+{
+    return colour == WindowContent::LineColour::Grey ? RGB(128, 128, 128) : RGB(255, 255, 255);
 }
 
 } // namespace
@@ -105,7 +177,7 @@ Win32MainWindow::Win32MainWindow(Shell& shell, HINSTANCE instance, MessageHook s
 {
     if (!showMessage_) {
         showMessage_ = [this](const std::string& text) {
-            MessageBoxW(window_, wide(text).c_str(), kTitle, MB_OK);
+            MessageBoxW(window_, wide(text).c_str(), title().c_str(), MB_OK);
         };
     }
     if (!closed_)
@@ -135,7 +207,7 @@ Win32MainWindow::~Win32MainWindow()
 bool Win32MainWindow::create()
 {
     // Owned by a window that is never shown, so the window has no task-bar button.
-    owner_ = CreateWindowExW(0, L"STATIC", kTitle, WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance_, nullptr);
+    owner_ = CreateWindowExW(0, L"STATIC", title().c_str(), WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance_, nullptr);
     if (!owner_)
         return false;
     const std::vector<WORD> words = dialogTemplate();
@@ -238,34 +310,53 @@ HBRUSH Win32MainWindow::colourStatic(HDC dc, HWND control)
     return GetSysColorBrush(COLOR_BTNFACE);
 }
 
+HWND& Win32MainWindow::slot(Control control)
+{
+    switch (control) {
+    case Control::L0:
+        return L[0];
+    case Control::L1:
+        return L[1];
+    case Control::L2:
+        return L[2];
+    case Control::FolSet:
+        return FolSet;
+    case Control::PackFolder:
+        return PackFolder;
+    case Control::Viewpattern:
+        return Viewpattern;
+    case Control::re_select:
+        return re_select;
+    case Control::Fileview:
+        return Fileview;
+    case Control::SetupGo:
+        return SetupGo;
+    case Control::SetupC:
+        break;
+    }
+    return SetupC;
+}
+
 void Win32MainWindow::buildControls()
 {
     gothic_ = makeGothicFont();
     const auto make = [this](DWORD exStyle, const wchar_t* windowClass, const wchar_t* text, DWORD style, int id) {
-        HWND control = CreateWindowExW(exStyle, windowClass, text, WS_CHILD | style, 0, 0, 0, 0, window_,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(gothic_), FALSE);
-        return control;
+        return CreateWindowExW(exStyle, windowClass, text, WS_CHILD | style, 0, 0, 0, 0, window_,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
     };
+    const auto windowFont = static_cast<WPARAM>(SendMessageW(window_, WM_GETFONT, 0, 0));
 
     // Created in the tab order: the dialog manager moves the focus in creation order.
-    L[0] = make(0, WC_STATICW, L"フォルダ", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, IDC_L0);
-    FolSet = make(0, WC_BUTTONW, L"", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | BS_ICON, IDC_FOLSET);
-    PackFolder = make(WS_EX_CLIENTEDGE, WC_EDITW, L"",
-                      WS_VISIBLE | WS_TABSTOP | WS_DISABLED | ES_LEFT | ES_AUTOHSCROLL, IDC_PACKFOLDER);
-    SetupGo = make(0, WC_BUTTONW, L"こるばーね(&P)", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, IDC_SETUPGO);
-    SetupC = make(0, WC_BUTTONW, L"終了(&X)", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, IDC_SETUPC);
-    // An exact pixel height needs LBS_NOINTEGRALHEIGHT. Hidden until the first folder choice.
-    Fileview = make(WS_EX_CLIENTEDGE, WC_LISTBOXW, L"", WS_TABSTOP | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, IDC_FILEVIEW);
-    Viewpattern = make(WS_EX_CLIENTEDGE, WC_EDITW, L"txt", WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
-                       IDC_VIEWPATTERN);
-    L[1] = make(0, WC_STATICW, L"拡張子", WS_VISIBLE | SS_LEFT | SS_NOPREFIX, IDC_L1);
-    L[2] = make(0, WC_STATICW,
-                L"パックしたいテキストファイルのフォルダと拡張子を入力して、「こるばーね」ボタンをクリックして下さい",
-                WS_VISIBLE | SS_LEFT | SS_NOPREFIX, IDC_L2);
-    re_select = make(0, WC_BUTTONW, L"更新＞ (&R)", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, IDC_RE_SELECT);
-    // Keeps the window's own font on purpose.
-    SendMessageW(re_select, WM_SETFONT, SendMessageW(window_, WM_GETFONT, 0, 0), FALSE);
+    for (const Control control : WindowContent::tabOrder()) {
+        const WindowContent::ControlDescription& d = WindowContent::control(control);
+        const ControlClass made = controlClass(d);
+        const HWND handle =
+            make(made.exStyle, made.windowClass, wide(d.caption).c_str(), made.style, controlId(control));
+        // The Dialog font is the window's own.
+        SendMessageW(handle, WM_SETFONT,
+                     d.font == WindowContent::Font::Gothic ? reinterpret_cast<WPARAM>(gothic_) : windowFont, FALSE);
+        slot(control) = handle;
+    }
 
     // No length limit (0 means the most an edit control holds).
     SendMessageW(Viewpattern, EM_SETLIMITTEXT, 0, 0);
@@ -275,24 +366,23 @@ void Win32MainWindow::buildControls()
         LoadImageW(instance_, MAKEINTRESOURCEW(IDI_FOLDER), IMAGE_ICON, iconSize, iconSize, LR_DEFAULTCOLOR));
     SendMessageW(FolSet, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folderIcon_));
 
-    // Etched separators: a dark line with a white one right below it.
-    const COLORREF white = RGB(255, 255, 255);
-    const COLORREF grey = RGB(128, 128, 128);
-    const COLORREF colours[6] = {white, grey, white, 0, grey, white};
     for (std::size_t i = 0; i < bLine.size(); ++i) {
         bLine[i] = make(0, WC_STATICW, L"", WS_VISIBLE | SS_LEFT, IDC_BLINE0 + static_cast<int>(i));
-        // bLine(3) follows the system's inactive title-bar colour.
-        if (i != 3)
-            lineBrushes_[i] = CreateSolidBrush(colours[i]);
+        SendMessageW(bLine[i], WM_SETFONT, reinterpret_cast<WPARAM>(gothic_), FALSE);
+        // The inactive title-bar colour follows the system's (colourStatic).
+        const WindowContent::LineColour colour = WindowContent::lines()[i].colour;
+        if (colour != WindowContent::LineColour::InactiveTitleBar)
+            lineBrushes_[i] = CreateSolidBrush(lineColour(colour));
     }
 
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
                                instance_, nullptr);
-    addTooltip(FolSet, L"登録するフォルダを参照する");
-    addTooltip(PackFolder, L"登録するフォルダを書いてください");
-    addTooltip(SetupGo, L"この設定で完了");
-    addTooltip(SetupC, L"キャンセルして戻る");
+    for (const Control control : WindowContent::tabOrder()) {
+        const WindowContent::ControlDescription& d = WindowContent::control(control);
+        if (!d.tooltip.empty())
+            addTooltip(slot(control), wide(d.tooltip).c_str());
+    }
 }
 
 void Win32MainWindow::addTooltip(HWND control, const wchar_t* text)
@@ -319,7 +409,10 @@ void Win32MainWindow::Form_Load()
     SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
 
     centreOnScreen();
-    SendMessageW(window_, DM_SETDEFID, IDC_SETUPGO, 0);
+    for (const WindowContent::ControlDescription& d : WindowContent::controls()) {
+        if (d.role == WindowContent::Role::Default)
+            SendMessageW(window_, DM_SETDEFID, static_cast<WPARAM>(controlId(d.control)), 0);
+    }
     SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(FolSet), TRUE);
 }
 
@@ -327,6 +420,8 @@ void Win32MainWindow::PlaceControls()
 {
     // The frame and the title bar keep the sizes Windows gives them; only the
     // client area is fixed, in device pixels.
+    constexpr int kClientWidth = WindowContent::kClientWidth;
+    constexpr int kClientHeight = WindowContent::kClientHeight;
     RECT outer{0, 0, kClientWidth, kClientHeight};
     AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
                        static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
@@ -344,20 +439,11 @@ void Win32MainWindow::PlaceControls()
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 
-    MoveWindow(L[2], 5, 5, 396, 31, FALSE);
-    MoveWindow(L[0], 5, 55, 66, 16, FALSE);
-    MoveWindow(FolSet, 80, 50, 26, 26, FALSE);
-    MoveWindow(PackFolder, 105, 50, 281, 26, FALSE);
-    MoveWindow(L[1], 5, 90, 66, 16, FALSE);
-    MoveWindow(Viewpattern, 80, 85, 86, 26, FALSE);
-    MoveWindow(re_select, 165, 85, 116, 26, FALSE);
-    MoveWindow(Fileview, 410, 5, kClientWidth - 6 - 410, kClientHeight - 3 - 5, FALSE);
-    MoveWindow(SetupGo, 180, 170, 126, 31, FALSE);
-    MoveWindow(SetupC, 305, 170, 96, 31, FALSE);
-
-    const int lineY[6] = {81, 80, 46, 45, 115, 116};
+    for (const WindowContent::ControlDescription& d : WindowContent::controls())
+        MoveWindow(slot(d.control), d.rect.left, d.rect.top, d.rect.width, d.rect.height, FALSE);
     for (std::size_t i = 0; i < bLine.size(); ++i)
-        MoveWindow(bLine[i], kLineLeft, lineY[i], kLineWidth, 1, FALSE);
+        MoveWindow(bLine[i], WindowContent::kLineLeft, WindowContent::lines()[i].y, WindowContent::kLineWidth, 1,
+                   FALSE);
 }
 
 void Win32MainWindow::centreOnScreen()

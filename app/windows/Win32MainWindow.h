@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandGuard.h"
+#include "app/WindowContent.h"
 #include "packing/PackState.h"
 #include "packing/PackWindow.h"
 #include "platform/shell/Shell.h"
@@ -83,6 +84,7 @@ private:
     void PlaceControls();
 
     void buildControls();
+    HWND& slot(WindowContent::Control control);
     void addTooltip(HWND control, const wchar_t* text);
     void centreOnScreen();
     // Runs one command unless another is under way; destroys the window

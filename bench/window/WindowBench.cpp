@@ -104,7 +104,7 @@ int main(int argc, char* argv[])
     kolvane::HighDpi::disableScaling();
     kolvane::PlainEventDispatcher::choose();
     QApplication app(argc, argv);
-    kolvane::FontSubstitutes::install();
+    kolvane::FontSubstitutes::install(kolvane::MainWindow::gothicFamily());
 
     const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::string pattern = (base / "kolvane-bench-XXXXXX").string();

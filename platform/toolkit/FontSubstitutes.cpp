@@ -5,16 +5,11 @@
 
 namespace kolvane {
 
-QString FontSubstitutes::gothicFamily()
-{
-    return QStringLiteral("ＭＳ ゴシック");
-}
-
-void FontSubstitutes::install()
+void FontSubstitutes::install(const QString& gothicFamily)
 {
     // In order of preference: IPAGothic has the same fixed-pitch metrics; the
     // others are fixed-pitch Japanese faces for systems without it.
-    QFont::insertSubstitutions(gothicFamily(),
+    QFont::insertSubstitutions(gothicFamily,
                                {QStringLiteral("IPAGothic"), QStringLiteral("IPAexGothic"),
                                 QStringLiteral("Noto Sans Mono CJK JP")});
 }

@@ -8,10 +8,9 @@ namespace kolvane {
 // this platform a metric-compatible free face stands in for it.
 class FontSubstitutes {
 public:
-    // The family name the program's texts ask for.
-    static QString gothicFamily();
-    // Registers the stand-ins; call right after the application object exists.
-    static void install();
+    // Registers the stand-ins for gothicFamily, the Windows face's name; call
+    // right after the application object exists.
+    static void install(const QString& gothicFamily);
 };
 
 } // namespace kolvane

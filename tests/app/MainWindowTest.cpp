@@ -3,6 +3,7 @@
 // one-command guard.
 
 #include "app/MainWindow.h"
+#include "app/WindowContent.h"
 #include "platform/shell/QtShell.h"
 #include "platform/toolkit/FocusMarkStyle.h"
 #include "platform/toolkit/FontSubstitutes.h"
@@ -39,11 +40,13 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs = std::filesystem;
 using kolvane::FakeShell;
 using kolvane::MainWindow;
+using kolvane::WindowContent;
 
 namespace {
 
@@ -231,6 +234,7 @@ private slots:
     void closeWithBrowserOpen();
 };
 
+// Each control against the window's description.
 void MainWindowTest::controlTable_data()
 {
     QTest::addColumn<QString>("name");
@@ -242,40 +246,20 @@ void MainWindowTest::controlTable_data()
     QTest::addColumn<QString>("tooltip");
     QTest::addColumn<QString>("accessibleName");
 
-    const QString gothic = QStringLiteral("gothic");
-    const QString none;
-    const QString instruction = QStringLiteral(
-        "パックしたいテキストファイルのフォルダと拡張子を入力して、「こるばーね」ボタンをクリックして下さい");
-    QTest::newRow("L(2)") << "L(2)" << QRect(5, 5, 396, 31) << true << true << gothic << instruction
-                          << none << instruction;
-    QTest::newRow("L(0)") << "L(0)" << QRect(5, 55, 66, 16) << true << true << gothic
-                          << QStringLiteral("フォルダ") << none << QStringLiteral("フォルダ");
-    QTest::newRow("FolSet") << "FolSet" << QRect(80, 50, 26, 26) << true << true << gothic << none
-                            << QStringLiteral("登録するフォルダを参照する")
-                            << QStringLiteral("登録するフォルダを参照する");
-    QTest::newRow("PackFolder") << "PackFolder" << QRect(105, 50, 281, 26) << true << false << gothic
-                                << none << QStringLiteral("登録するフォルダを書いてください")
-                                << QStringLiteral("フォルダ");
-    QTest::newRow("L(1)") << "L(1)" << QRect(5, 90, 66, 16) << true << true << gothic
-                          << QStringLiteral("拡張子") << none << QStringLiteral("拡張子");
-    QTest::newRow("Viewpattern") << "Viewpattern" << QRect(80, 85, 86, 26) << true << true << gothic
-                                 << QStringLiteral("txt") << none << QStringLiteral("拡張子");
-    QTest::newRow("re_select") << "re_select" << QRect(165, 85, 116, 26) << true << true
-                               << QStringLiteral("dialog") << QStringLiteral("更新＞ (&R)") << none
-                               << QStringLiteral("更新＞ (R)");
-    QTest::newRow("Fileview") << "Fileview" << QRect(410, 5, 146, 201) << false << true << gothic << none
-                              << none << QStringLiteral("パックするファイル");
-    QTest::newRow("SetupGo") << "SetupGo" << QRect(180, 170, 126, 31) << true << true << gothic
-                             << QStringLiteral("こるばーね(&P)") << QStringLiteral("この設定で完了")
-                             << QStringLiteral("こるばーね(P)");
-    QTest::newRow("SetupC") << "SetupC" << QRect(305, 170, 96, 31) << true << true << gothic
-                            << QStringLiteral("終了(&X)") << QStringLiteral("キャンセルして戻る")
-                            << QStringLiteral("終了(X)");
-    const int lineY[6] = {81, 80, 46, 45, 115, 116};
-    for (int i = 0; i < 6; ++i) {
-        const QString name = QStringLiteral("bLine(%1)").arg(i);
-        QTest::newRow(qPrintable(name)) << name << QRect(0, lineY[i], 400, 1) << true << true << none
-                                        << none << none << QStringLiteral("区切り線");
+    const auto text = [](std::string_view utf8) { return QString::fromUtf8(utf8.data(), qsizetype(utf8.size())); };
+    for (const WindowContent::ControlDescription& d : WindowContent::controls()) {
+        const QString name = text(d.name);
+        QTest::newRow(qPrintable(name)) << name << QRect(d.rect.left, d.rect.top, d.rect.width, d.rect.height)
+                                        << d.shownAtStart << d.enabledAtStart
+                                        << QString(d.font == WindowContent::Font::Gothic ? "gothic" : "dialog")
+                                        << text(d.caption) << text(d.tooltip) << text(d.accessibleName);
+    }
+    for (const WindowContent::LineDescription& line : WindowContent::lines()) {
+        const QString name = text(line.name);
+        QTest::newRow(qPrintable(name)) << name
+                                        << QRect(WindowContent::kLineLeft, line.y, WindowContent::kLineWidth, 1)
+                                        << true << true << QString() << QString() << QString()
+                                        << text(WindowContent::lineAccessibleName());
     }
 }
 
@@ -311,7 +295,7 @@ void MainWindowTest::controlTable()
 
     if (font == QLatin1String("gothic")) {
         const QFontInfo info(w->font());
-        QCOMPARE(w->font().family(), kolvane::FontSubstitutes::gothicFamily());
+        QCOMPARE(w->font().family(), MainWindow::gothicFamily());
         QCOMPARE(info.family(), kGothicStandIn);
         QCOMPARE(info.pointSize(), 9);
         QCOMPARE(info.weight(), 400);
@@ -370,7 +354,7 @@ void MainWindowTest::frame()
     Harness h;
     QVERIFY(h.show());
     const Qt::WindowFlags flags = h.window->windowFlags();
-    QCOMPARE(h.window->windowTitle(), QStringLiteral("こるばーね"));
+    QCOMPARE(h.window->windowTitle(), QString::fromUtf8(WindowContent::title().data(), qsizetype(WindowContent::title().size())));
     QCOMPARE(h.window->objectName(), QStringLiteral("kolvane"));
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
@@ -929,7 +913,7 @@ int main(int argc, char* argv[])
     kolvane::HighDpi::disableScaling();
     kolvane::PlainEventDispatcher::choose();
     QApplication app(argc, argv);
-    kolvane::FontSubstitutes::install();
+    kolvane::FontSubstitutes::install(MainWindow::gothicFamily());
     // Windows close and open again across test functions.
     QApplication::setQuitOnLastWindowClosed(false);
     MainWindowTest test;

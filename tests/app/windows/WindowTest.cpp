@@ -1,5 +1,6 @@
 // The native window, checked from inside Windows: its frame, layout, fonts,
 // keyboard, a pack end to end and the ways it closes.
+#include "app/WindowContent.h"
 #include "app/windows/Resources.h"
 #include "platform/shell/windows/WindowsShell.h"
 #include "tests/app/windows/WindowHarness.h"
@@ -11,12 +12,40 @@
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <iterator>
 #include <ostream>
+#include <string>
+#include <string_view>
 
 namespace kolvane::test {
 namespace {
 
-constexpr const wchar_t* kGothic = L"ＭＳ ゴシック";
+using Control = WindowContent::Control;
+
+std::wstring wideText(std::string_view text)
+{
+    return wide(std::string(text));
+}
+
+// Each control of the description, by its dialog identifier and window class.
+struct ControlRow {
+    Control control;
+    int id;
+    const wchar_t* windowClass;
+};
+
+const ControlRow kControls[] = {
+    {Control::L2, IDC_L2, L"Static"},
+    {Control::L0, IDC_L0, L"Static"},
+    {Control::FolSet, IDC_FOLSET, L"Button"},
+    {Control::PackFolder, IDC_PACKFOLDER, L"Edit"},
+    {Control::L1, IDC_L1, L"Static"},
+    {Control::Viewpattern, IDC_VIEWPATTERN, L"Edit"},
+    {Control::re_select, IDC_RE_SELECT, L"Button"},
+    {Control::Fileview, IDC_FILEVIEW, L"ListBox"},
+    {Control::SetupGo, IDC_SETUPGO, L"Button"},
+    {Control::SetupC, IDC_SETUPC, L"Button"},
+};
 
 int screenDpi()
 {
@@ -60,7 +89,7 @@ TEST(WindowFrame, FixedDialogFrameOwnedByAHiddenWindowCentredWithIcons)
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX));
     EXPECT_FALSE(exStyle & (WS_EX_APPWINDOW | WS_EX_TOOLWINDOW));
-    EXPECT_EQ(windowText(window), L"こるばーね");
+    EXPECT_EQ(windowText(window), wideText(WindowContent::title()));
     EXPECT_TRUE(IsWindowVisible(window));
 
     // No task-bar button: owned by a window that is never shown.
@@ -91,15 +120,6 @@ TEST(WindowFrame, FixedDialogFrameOwnedByAHiddenWindowCentredWithIcons)
     }
 }
 
-struct ControlRow {
-    int id;
-    const wchar_t* windowClass;
-    const wchar_t* text;
-    RECT rect; // left, top, right, bottom in client pixels
-    bool visible;
-    bool enabled;
-};
-
 TEST(WindowLayout, ClientAreaAndEveryControlInDevicePixels)
 {
     Harness harness;
@@ -109,39 +129,35 @@ TEST(WindowLayout, ClientAreaAndEveryControlInDevicePixels)
     EXPECT_EQ(client.right, 562);
     EXPECT_EQ(client.bottom, 209);
 
-    const ControlRow rows[] = {
-        {IDC_L2, L"Static",
-         L"パックしたいテキストファイルのフォルダと拡張子を入力して、「こるばーね」ボタンをクリックして下さい",
-         {5, 5, 401, 36}, true, true},
-        {IDC_L0, L"Static", L"フォルダ", {5, 55, 71, 71}, true, true},
-        {IDC_FOLSET, L"Button", L"", {80, 50, 106, 76}, true, true},
-        {IDC_PACKFOLDER, L"Edit", L"", {105, 50, 386, 76}, true, false},
-        {IDC_L1, L"Static", L"拡張子", {5, 90, 71, 106}, true, true},
-        {IDC_VIEWPATTERN, L"Edit", L"txt", {80, 85, 166, 111}, true, true},
-        {IDC_RE_SELECT, L"Button", L"更新＞ (&R)", {165, 85, 281, 111}, true, true},
-        {IDC_FILEVIEW, L"ListBox", L"", {410, 5, 556, 206}, false, true},
-        {IDC_SETUPGO, L"Button", L"こるばーね(&P)", {180, 170, 306, 201}, true, true},
-        {IDC_SETUPC, L"Button", L"終了(&X)", {305, 170, 401, 201}, true, true},
-        {IDC_BLINE0 + 0, L"Static", L"", {0, 81, 400, 82}, true, true},
-        {IDC_BLINE0 + 1, L"Static", L"", {0, 80, 400, 81}, true, true},
-        {IDC_BLINE0 + 2, L"Static", L"", {0, 46, 400, 47}, true, true},
-        {IDC_BLINE0 + 3, L"Static", L"", {0, 45, 400, 46}, true, true},
-        {IDC_BLINE0 + 4, L"Static", L"", {0, 115, 400, 116}, true, true},
-        {IDC_BLINE0 + 5, L"Static", L"", {0, 116, 400, 117}, true, true},
+    const auto expectAt = [&window](HWND control, const WindowContent::Rect& want) {
+        const RECT rect = clientRect(window, control);
+        EXPECT_EQ(rect.left, want.left);
+        EXPECT_EQ(rect.top, want.top);
+        EXPECT_EQ(rect.right, want.left + want.width);
+        EXPECT_EQ(rect.bottom, want.top + want.height);
     };
-    for (const ControlRow& row : rows) {
-        SCOPED_TRACE(row.id);
+    EXPECT_EQ(client.right, WindowContent::kClientWidth);
+    EXPECT_EQ(client.bottom, WindowContent::kClientHeight);
+    ASSERT_EQ(std::size(kControls), WindowContent::kControlCount);
+    for (const ControlRow& row : kControls) {
+        const WindowContent::ControlDescription& d = WindowContent::control(row.control);
+        SCOPED_TRACE(std::string(d.name));
         const HWND control = harness.item(row.id);
         ASSERT_TRUE(control);
         EXPECT_EQ(_wcsicmp(className(control).c_str(), row.windowClass), 0) << utf8(className(control));
-        EXPECT_EQ(windowText(control), row.text);
-        const RECT rect = clientRect(window, control);
-        EXPECT_EQ(rect.left, row.rect.left);
-        EXPECT_EQ(rect.top, row.rect.top);
-        EXPECT_EQ(rect.right, row.rect.right);
-        EXPECT_EQ(rect.bottom, row.rect.bottom);
-        EXPECT_EQ(IsWindowVisible(control) != FALSE, row.visible);
-        EXPECT_EQ(IsWindowEnabled(control) != FALSE, row.enabled);
+        EXPECT_EQ(windowText(control), wideText(d.caption));
+        expectAt(control, d.rect);
+        EXPECT_EQ(IsWindowVisible(control) != FALSE, d.shownAtStart);
+        EXPECT_EQ(IsWindowEnabled(control) != FALSE, d.enabledAtStart);
+    }
+    for (std::size_t i = 0; i < WindowContent::kLineCount; ++i) {
+        SCOPED_TRACE(std::string(WindowContent::lines()[i].name));
+        const HWND line = harness.item(IDC_BLINE0 + static_cast<int>(i));
+        ASSERT_TRUE(line);
+        EXPECT_EQ(_wcsicmp(className(line).c_str(), L"Static"), 0);
+        EXPECT_EQ(windowText(line), L"");
+        expectAt(line, {WindowContent::kLineLeft, WindowContent::lines()[i].y, WindowContent::kLineWidth, 1});
+        EXPECT_TRUE(IsWindowVisible(line));
     }
     // An exact pixel height, and one column of names.
     EXPECT_TRUE(GetWindowLongPtrW(harness.item(IDC_FILEVIEW), GWL_STYLE) & LBS_NOINTEGRALHEIGHT);
@@ -154,20 +170,23 @@ TEST(WindowLayout, GothicNinePointOnEveryTextControlButTheRefreshButton)
 {
     Harness harness;
     const int dpi = screenDpi();
-    for (const int id : {IDC_L0, IDC_L1, IDC_L2, IDC_FOLSET, IDC_PACKFOLDER, IDC_VIEWPATTERN, IDC_FILEVIEW,
-                         IDC_SETUPGO, IDC_SETUPC}) {
-        SCOPED_TRACE(id);
-        const LOGFONTW font = fontOf(harness.item(id));
-        EXPECT_STREQ(font.lfFaceName, kGothic);
-        EXPECT_EQ(font.lfHeight, -MulDiv(9, dpi, 72));
-        EXPECT_EQ(font.lfWeight, FW_NORMAL);
-        EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
+    for (const ControlRow& row : kControls) {
+        const WindowContent::ControlDescription& d = WindowContent::control(row.control);
+        SCOPED_TRACE(std::string(d.name));
+        const HWND control = harness.item(row.id);
+        if (d.font == WindowContent::Font::Dialog) {
+            // The window's own font, the default dialog font.
+            EXPECT_EQ(SendMessageW(control, WM_GETFONT, 0, 0), SendMessageW(harness.handle(), WM_GETFONT, 0, 0));
+            EXPECT_STREQ(fontOf(control).lfFaceName, L"MS Shell Dlg");
+            continue;
+        }
+        const LOGFONTW font = fontOf(control);
+        EXPECT_EQ(std::wstring(font.lfFaceName), wideText(WindowContent::gothicFace()));
+        EXPECT_EQ(font.lfHeight, -MulDiv(WindowContent::kGothicPoints, dpi, 72));
+        EXPECT_EQ(font.lfWeight, WindowContent::kGothicWeight);
+        EXPECT_EQ(font.lfCharSet, WindowContent::kGothicCharSet);
         EXPECT_FALSE(font.lfItalic || font.lfUnderline || font.lfStrikeOut);
     }
-    // The refresh button shows the window's own font, the default dialog font.
-    const HWND refresh = harness.item(IDC_RE_SELECT);
-    EXPECT_EQ(SendMessageW(refresh, WM_GETFONT, 0, 0), SendMessageW(harness.handle(), WM_GETFONT, 0, 0));
-    EXPECT_STREQ(fontOf(refresh).lfFaceName, L"MS Shell Dlg");
 }
 
 TEST(WindowLayout, InstructionBreaksIntoTwoLinesInsideItsRectangle)
@@ -191,14 +210,23 @@ TEST(WindowLayout, SeparatorLinesInTheirColours)
 {
     Harness harness;
     RedrawWindow(harness.handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    const COLORREF white = RGB(255, 255, 255);
-    const COLORREF grey = RGB(128, 128, 128);
-    const COLORREF expected[6] = {white, grey, white, GetSysColor(COLOR_INACTIVECAPTION), grey, white};
-    for (int i = 0; i < 6; ++i) {
-        const HWND line = harness.item(IDC_BLINE0 + i);
+    const auto colour = [](WindowContent::LineColour role) -> COLORREF {
+        switch (role) {
+        case WindowContent::LineColour::InactiveTitleBar:
+            return GetSysColor(COLOR_INACTIVECAPTION);
+        case WindowContent::LineColour::Grey:
+            return RGB(128, 128, 128);
+        case WindowContent::LineColour::White:
+            break;
+        }
+        return RGB(255, 255, 255);
+    };
+    for (std::size_t i = 0; i < WindowContent::kLineCount; ++i) {
+        const HWND line = harness.item(IDC_BLINE0 + static_cast<int>(i));
         HDC dc = GetDC(line);
         for (const int x : {0, 200, 399})
-            EXPECT_EQ(GetPixel(dc, x, 0), expected[i]) << "bLine(" << i << ") at x = " << x;
+            EXPECT_EQ(GetPixel(dc, x, 0), colour(WindowContent::lines()[i].colour))
+                << WindowContent::lines()[i].name << " at x = " << x;
         ReleaseDC(line, dc);
     }
 }
@@ -216,23 +244,23 @@ TEST(WindowLayout, TooltipsOfTheFourControls)
         },
         reinterpret_cast<LPARAM>(&tooltips));
     ASSERT_TRUE(tooltips);
-    const std::pair<int, const wchar_t*> expected[] = {
-        {IDC_FOLSET, L"登録するフォルダを参照する"},
-        {IDC_PACKFOLDER, L"登録するフォルダを書いてください"},
-        {IDC_SETUPGO, L"この設定で完了"},
-        {IDC_SETUPC, L"キャンセルして戻る"},
-    };
-    EXPECT_EQ(SendMessageW(tooltips, TTM_GETTOOLCOUNT, 0, 0), 4);
-    for (const auto& [id, text] : expected) {
+    LRESULT withTooltip = 0;
+    for (const ControlRow& row : kControls) {
+        const WindowContent::ControlDescription& d = WindowContent::control(row.control);
+        if (d.tooltip.empty())
+            continue;
+        ++withTooltip;
         wchar_t buffer[256] = {};
         TOOLINFOW tool{};
         tool.cbSize = TTTOOLINFOW_V2_SIZE;
         tool.hwnd = harness.handle();
-        tool.uId = reinterpret_cast<UINT_PTR>(harness.item(id));
+        tool.uId = reinterpret_cast<UINT_PTR>(harness.item(row.id));
         tool.lpszText = buffer;
         SendMessageW(tooltips, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
-        EXPECT_STREQ(buffer, text) << id;
+        EXPECT_EQ(std::wstring(buffer), wideText(d.tooltip)) << d.name;
     }
+    EXPECT_EQ(withTooltip, 4);
+    EXPECT_EQ(SendMessageW(tooltips, TTM_GETTOOLCOUNT, 0, 0), withTooltip);
 }
 
 TEST(WindowKeyboard, StartStateAndTabOrderBeforeAndAfterTheFirstFolderChoice)

@@ -29,10 +29,11 @@ int main(int argc, char** argv)
 {
     kolvane::HighDpi::disableScaling();
     QApplication app(argc, argv);
-    kolvane::FontSubstitutes::install();
+    const QString gothic = QStringLiteral("ＭＳ ゴシック");
+    kolvane::FontSubstitutes::install(gothic);
     if (argc > 1 && std::strcmp(argv[1], "--message") == 0) {
         kolvane::MessageBox::show(nullptr, QStringLiteral("こるばーね"), QStringLiteral("パック完了"),
-                                  QFont(kolvane::FontSubstitutes::gothicFamily(), 9));
+                                  QFont(gothic, 9));
         return 0;
     }
     ProbeDialog dialog;

@@ -17,6 +17,9 @@
 
 namespace kolvane {
 
+// The Windows face the program's texts ask for.
+const QString kGothic = QStringLiteral("ＭＳ ゴシック");
+
 class ToolkitTest : public QObject {
     Q_OBJECT
 
@@ -46,7 +49,7 @@ void ToolkitTest::scalingStaysOffDespiteScaleVariables()
 
 void ToolkitTest::gothicFamilyResolvesToItsStandIn()
 {
-    QFont font(FontSubstitutes::gothicFamily(), 9);
+    QFont font(kGothic, 9);
     const QFontInfo info(font);
     QCOMPARE(info.family(), QStringLiteral("IPAGothic"));
     QCOMPARE(info.pointSize(), 9);
@@ -74,7 +77,7 @@ void whileBoxIsOpen(std::function<void(QMessageBox*)> check, std::function<void(
 
 QFont messageFont()
 {
-    QFont font(FontSubstitutes::gothicFamily(), 9);
+    QFont font(kGothic, 9);
     font.setWeight(QFont::Normal);
     return font;
 }
@@ -225,7 +228,7 @@ int main(int argc, char** argv)
     qputenv("QT_SCREEN_SCALE_FACTORS", "2");
     kolvane::HighDpi::disableScaling();
     QApplication app(argc, argv);
-    kolvane::FontSubstitutes::install();
+    kolvane::FontSubstitutes::install(kolvane::kGothic);
     kolvane::ToolkitTest test;
     return QTest::qExec(&test, argc, argv);
 }
