@@ -5,7 +5,7 @@
 #
 #   bench/run.sh                          every set, 5 rounds each, build/
 #   BUILD_DIR=build-x RUNS=7 bench/run.sh
-#   SETS="crlf acr" bench/run.sh          only some sets: crlf mixed small acr big1 big2
+#   SETS="crlf acr" bench/run.sh          only some sets: crlf mixed small acr big1 big2 big4
 #   SHRINK=16 RUNS=1 bench/run.sh         every size and count divided by 16: a quick check
 #   WINDOW=1 bench/run.sh                 also the window bench (a Qt build)
 #   LIST=0 bench/run.sh                   without the listing of 300,000 files
@@ -26,7 +26,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 runs=${RUNS:-5}
 shrink=${SHRINK:-1}
-sets=${SETS:-crlf mixed small acr big1 big2}
+sets=${SETS:-crlf mixed small acr big1 big2 big4}
 pack=$build/kolvane-pack
 floor=$build/kolvane_floor
 
@@ -181,8 +181,15 @@ for set in $sets; do
     for _ in $(seq $((size / piece))); do cat "$data/block"; done >"$data/$set/big.txt"
     rm -f "$data/block"
     time_set "one $size MiB file, CR LF" "$data/$set" $(((size + 32) * 1024)) ;;
+  big4)
+    # Sparse: its bytes (all NUL, one line) take no room where it lies; the outputs do.
+    size=$((4096 / shrink))
+    room_for "$set" 0 "$size" || continue
+    mkdir "$data/$set"
+    truncate -s "${size}M" "$data/$set/big.txt"
+    time_set "one $size MiB sparse file, NUL bytes" "$data/$set" $(((size + 32) * 1024)) ;;
   *)
-    echo "unknown set $set (sets: crlf mixed small acr big1 big2)" >&2; exit 2 ;;
+    echo "unknown set $set (sets: crlf mixed small acr big1 big2 big4)" >&2; exit 2 ;;
   esac
 done
 
