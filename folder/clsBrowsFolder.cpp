@@ -1,7 +1,5 @@
 #include "folder/clsBrowsFolder.h"
 
-#include "platform/shell/CodePage.h"
-
 namespace kolvane {
 
 namespace {
@@ -19,7 +17,7 @@ bool clsBrowsFolder::mShowDialog()
     BrowseRequest request;
     request.hwndOwner = pTarget_;
     request.ulFlags = pFlags_;
-    request.lpszTitle = CodePage::toAnsi(pDialogTitle_);
+    request.lpszTitle = pDialogTitle_;
     request.lpfn = nullptr;
     request.lParam = 0;
     request.iImage = 0;
@@ -32,9 +30,7 @@ bool clsBrowsFolder::mShowDialog()
     if (!pUseDir_) {
         request.pidlRoot = pInitDir_;
     } else if (!pUseInitDir_.empty()) {
-        const std::string ansiRoot = CodePage::toAnsi(pUseInitDir_);
-        madeRoot = shell_.SHSimpleIDListFromPath(ansiRoot);
-        pUseInitDir_ = CodePage::fromAnsi(ansiRoot);
+        madeRoot = shell_.SHSimpleIDListFromPath(pUseInitDir_);
         request.pidlRoot = madeRoot;
     } else {
         request.pidlRoot = nullptr;
@@ -48,8 +44,8 @@ bool clsBrowsFolder::mShowDialog()
     pDisplayName_.clear();
     if (chosen) {
         shell_.SHGetPathFromIDList(chosen, pathBuffer.data());
-        pPathName_ = CodePage::fromAnsi(upToNul(pathBuffer));
-        pDisplayName_ = CodePage::fromAnsi(upToNul(displayNameBuffer));
+        pPathName_ = upToNul(pathBuffer);
+        pDisplayName_ = upToNul(displayNameBuffer);
         shell_.CoTaskMemFree(chosen);
     }
     return !(pPathName_.empty() && pDisplayName_.empty());

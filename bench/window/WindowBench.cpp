@@ -4,11 +4,11 @@
 //
 //   kolvane_window_bench [FILES [LISTED [RUNS]]]   (defaults 20000, 30000 and 5)
 
-#include "app/MainWindow.h"
+#include "app/qt/MainWindow.h"
 #include "packing/MatchingFileList.h"
-#include "platform/toolkit/FontSubstitutes.h"
-#include "platform/toolkit/HighDpi.h"
-#include "platform/toolkit/PlainEventDispatcher.h"
+#include "platform/qt/FontSubstitutes.h"
+#include "platform/qt/HighDpi.h"
+#include "platform/qt/PlainEventDispatcher.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>

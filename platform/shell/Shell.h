@@ -17,8 +17,9 @@ using WindowHandle = std::uintptr_t;
 // Size of the browser's text buffers, the terminating NUL included.
 inline const std::size_t& kMaxPath = PathStyle::kMaxPath;
 
-// The browser request, field for field as the shell takes it. Texts are in the
-// shell's narrow encoding (see CodePage).
+// The browser request, field for field as the shell takes it. Texts are the
+// program's own UTF-8 (file-system bytes for paths); a shell converts them as
+// its system needs.
 struct BrowseRequest {
     WindowHandle hwndOwner = 0;
     ItemList pidlRoot = nullptr;

@@ -1,0 +1,481 @@
+#include "app/qt/MainWindow.h"
+
+#include "app/qt/FileListModel.h"
+#include "app/WindowContent.h"
+#include "app/pictures/Pictures.h"
+#include "folder/FolderChoice.h"
+#include "packing/PackOperation.h"
+#include "packing/RefreshCommand.h"
+#include "platform/qt/FileNameText.h"
+#include "platform/qt/FocusMarkStyle.h"
+#include "platform/qt/MessageBox.h"
+#include "platform/qt/SkipTaskbar.h"
+#include "platform/qt/StopSignalNotifier.h"
+#include "platform/qt/SystemColours.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTimer>
+
+#include <initializer_list>
+#include <limits>
+
+namespace kolvane {
+namespace {
+
+using Control = WindowContent::Control;
+
+// About twelve list repaints a second while a pack walks the list: each costs
+// over a millisecond, enough at thirty a second to slow a pack of small files by
+// several per cent, and twelve still read as steady progress.
+constexpr qint64 kHighlightIntervalMs = 80;
+
+QString text(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+QString title()
+{
+    return text(WindowContent::title());
+}
+
+QFont gothicFont()
+{
+    QFont font(MainWindow::gothicFamily());
+    font.setPointSize(WindowContent::kGothicPoints);
+    font.setWeight(static_cast<QFont::Weight>(WindowContent::kGothicWeight));
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
+QRect rectOf(const WindowContent::Rect& rect)
+{
+    return QRect(rect.left, rect.top, rect.width, rect.height);
+}
+
+QColor lineColour(WindowContent::LineColour colour)
+{
+    switch (colour) {
+    case WindowContent::LineColour::InactiveTitleBar:
+        return SystemColours::inactiveTitleBar();
+    case WindowContent::LineColour::Grey:
+        return QColor(128, 128, 128);
+    case WindowContent::LineColour::White:
+        break;
+    }
+    return QColor(255, 255, 255);
+}
+
+// What every control takes from its description: name, font, tooltip, the
+// name a screen reader gives it, and its start state.
+void describe(QWidget* widget, Control control, const QFont& gothic)
+{
+    const WindowContent::ControlDescription& d = WindowContent::control(control);
+    widget->setObjectName(text(d.name));
+    if (d.font == WindowContent::Font::Gothic)
+        widget->setFont(gothic);
+    widget->setToolTip(text(d.tooltip));
+    widget->setAccessibleName(text(d.accessibleName));
+    if (!d.tooltip.empty() && d.tooltip != d.accessibleName)
+        widget->setAccessibleDescription(text(d.tooltip));
+    if (!d.enabledAtStart)
+        widget->setEnabled(false);
+    if (!d.shownAtStart)
+        widget->setVisible(false);
+}
+
+// The window colour behind the text in every state; while disabled the text is
+// greyed, in a grey that stays readable on it.
+void useWindowColours(QWidget* widget)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, SystemColours::window());
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Text, SystemColours::windowText());
+    palette.setColor(QPalette::Disabled, QPalette::Text, SystemColours::greyText());
+    palette.setColor(QPalette::Disabled, QPalette::PlaceholderText, SystemColours::greyText());
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+MainWindow::MainWindow(Shell& shell, std::function<void()> cancelBrowser, MessageHook showMessage,
+                       QWidget* parent)
+    : QDialog(parent), shell_(shell), cancelBrowser_(std::move(cancelBrowser)),
+      showMessage_(std::move(showMessage))
+{
+    if (!showMessage_) {
+        showMessage_ = [this](const std::string& text) {
+            MessageBox::show(this, title(), QString::fromStdString(text), font());
+        };
+    }
+    setObjectName(QStringLiteral("kolvane"));
+    setWindowTitle(title());
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(false);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, SystemColours::dialog());
+    setPalette(palette);
+
+    buildControls();
+    Form_Load();
+}
+
+MainWindow::~MainWindow()
+{
+    setBusyCursor(false);
+}
+
+QString MainWindow::gothicFamily()
+{
+    return text(WindowContent::gothicFace());
+}
+
+QWidget* MainWindow::widget(Control control) const
+{
+    switch (control) {
+    case Control::L0:
+        return L[0];
+    case Control::L1:
+        return L[1];
+    case Control::L2:
+        return L[2];
+    case Control::FolSet:
+        return FolSet;
+    case Control::PackFolder:
+        return PackFolder;
+    case Control::Viewpattern:
+        return Viewpattern;
+    case Control::re_select:
+        return re_select;
+    case Control::Fileview:
+        return Fileview;
+    case Control::SetupGo:
+        return SetupGo;
+    case Control::SetupC:
+        return SetupC;
+    }
+    return nullptr;
+}
+
+void MainWindow::buildControls()
+{
+    const QFont font = gothicFont();
+
+    const Control labels[3] = {Control::L0, Control::L1, Control::L2};
+    for (std::size_t i = 0; i < L.size(); ++i) {
+        const WindowContent::ControlDescription& d = WindowContent::control(labels[i]);
+        QLabel* label = new QLabel(text(d.caption), this);
+        describe(label, labels[i], font);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setFrameShape(QFrame::NoFrame);
+        label->setFocusPolicy(Qt::NoFocus);
+        label->setWordWrap(d.wraps);
+        L[i] = label;
+    }
+
+    FolSet = new QPushButton(this);
+    describe(FolSet, Control::FolSet, font);
+    const QPixmap folder = Pictures::folderPicture();
+    FolSet->setIcon(Pictures::folderIcon());
+    FolSet->setIconSize(folder.size());
+
+    PackFolder = new QLineEdit(this);
+    describe(PackFolder, Control::PackFolder, font);
+    // Greyed text in thin smoothed strokes (a lone "/") fades to half its
+    // contrast; drawn whole, as the classic bitmap faces are, it stays readable.
+    QFont folderFont = font;
+    folderFont.setStyleStrategy(QFont::NoAntialias);
+    PackFolder->setFont(folderFont);
+    PackFolder->setFrame(true);
+    PackFolder->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    useWindowColours(PackFolder);
+
+    Viewpattern = new QLineEdit(text(WindowContent::control(Control::Viewpattern).caption), this);
+    describe(Viewpattern, Control::Viewpattern, font);
+    Viewpattern->setFrame(true);
+    Viewpattern->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Viewpattern->setMaxLength(std::numeric_limits<int>::max());
+    useWindowColours(Viewpattern);
+    // The pack reads the extension before every file: kept converted as it changes.
+    extensionText_ = QFile::encodeName(Viewpattern->text()).toStdString();
+    connect(Viewpattern, &QLineEdit::textChanged, this,
+            [this](const QString& text) { extensionText_ = QFile::encodeName(text).toStdString(); });
+
+    // Shows the dialog's own font.
+    re_select = new QPushButton(text(WindowContent::control(Control::re_select).caption), this);
+    describe(re_select, Control::re_select, font);
+
+    model_ = new FileListModel(
+        state_.fileList, [this](const std::string& name) { return QString::fromStdString(displayName(name)); },
+        this);
+    Fileview = new QListView(this);
+    describe(Fileview, Control::Fileview, font);
+    Fileview->setModel(model_);
+    Fileview->setUniformItemSizes(true);
+    Fileview->setSelectionMode(QAbstractItemView::SingleSelection);
+    Fileview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Fileview->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    useWindowColours(Fileview);
+
+    SetupGo = new QPushButton(text(WindowContent::control(Control::SetupGo).caption), this);
+    describe(SetupGo, Control::SetupGo, font);
+
+    SetupC = new QPushButton(text(WindowContent::control(Control::SetupC).caption), this);
+    describe(SetupC, Control::SetupC, font);
+
+    // Enter's button; Esc reaches SetupC through reject().
+    for (const WindowContent::ControlDescription& d : WindowContent::controls()) {
+        if (d.role == WindowContent::Role::Default)
+            static_cast<QPushButton*>(widget(d.control))->setDefault(true);
+    }
+
+    for (std::size_t i = 0; i < bLine.size(); ++i) {
+        const WindowContent::LineDescription& d = WindowContent::lines()[i];
+        QFrame* line = new QFrame(this);
+        line->setObjectName(text(d.name));
+        line->setFrameShape(QFrame::NoFrame);
+        line->setFocusPolicy(Qt::NoFocus);
+        line->setAutoFillBackground(true);
+        QPalette linePalette = line->palette();
+        linePalette.setColor(QPalette::Window, lineColour(d.colour));
+        line->setPalette(linePalette);
+        line->setAccessibleName(text(WindowContent::lineAccessibleName()));
+        bLine[i] = line;
+    }
+
+    // Made after the controls, so that it outlives them when the window goes.
+    auto* focusMark = new FocusMarkStyle;
+    focusMark->setParent(this);
+    for (QWidget* control : std::initializer_list<QWidget*>{FolSet, re_select, SetupGo, SetupC, Fileview})
+        control->setStyle(focusMark);
+
+    // Labels never take the focus; disabled and hidden controls drop out of
+    // the chain by themselves.
+    QWidget* previous = nullptr;
+    for (const Control control : WindowContent::tabOrder()) {
+        if (WindowContent::control(control).kind == WindowContent::Kind::Label)
+            continue;
+        if (previous)
+            QWidget::setTabOrder(previous, widget(control));
+        previous = widget(control);
+    }
+    FolSet->setFocus(Qt::OtherFocusReason);
+
+    connect(FolSet, &QPushButton::clicked, this, [this] { FolSet_Click(); });
+    connect(re_select, &QPushButton::clicked, this, [this] { re_select_Click(); });
+    connect(SetupGo, &QPushButton::clicked, this, [this] { SetupGo_Click(); });
+    connect(SetupC, &QPushButton::clicked, this, [this] { SetupC_Click(); });
+}
+
+void MainWindow::Form_Load()
+{
+    PlaceControls();
+}
+
+void MainWindow::PlaceControls()
+{
+    // Qt sizes a window by its client area; the frame stays the platform's.
+    setFixedSize(WindowContent::kClientWidth, WindowContent::kClientHeight);
+
+    for (const WindowContent::ControlDescription& d : WindowContent::controls())
+        widget(d.control)->setGeometry(rectOf(d.rect));
+    for (std::size_t i = 0; i < bLine.size(); ++i)
+        bLine[i]->setGeometry(WindowContent::kLineLeft, WindowContent::lines()[i].y, WindowContent::kLineWidth, 1);
+}
+
+void MainWindow::runCommand(Command command, const std::function<void()>& body)
+{
+    if (guard_.run(command, body))
+        close();
+}
+
+void MainWindow::FolSet_Click()
+{
+    runCommand(Command::Browse, [this] { FolderChoice(shell_).FolSet_Click(*this); });
+}
+
+void MainWindow::re_select_Click()
+{
+    runCommand(Command::Refresh, [this] { RefreshCommand::re_select_Click(*this); });
+}
+
+void MainWindow::SetupGo_Click()
+{
+    runCommand(Command::Pack, [this] {
+        highlightClock_.invalidate();
+        pendingHighlight_.reset();
+        PackOperation::run(*this);
+        if (pendingHighlight_)
+            applyHighlight(*pendingHighlight_);
+        pendingHighlight_.reset();
+        // The pack restores the cursor itself; this only makes sure of it.
+        setBusyCursor(false);
+    });
+}
+
+void MainWindow::SetupC_Click()
+{
+    close();
+}
+
+void MainWindow::reject()
+{
+    SetupC_Click();
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!centred_) {
+        centred_ = true;
+        if (QScreen* screen = this->screen())
+            setGeometry(QStyle::alignedRect(layoutDirection(), Qt::AlignCenter, size(),
+                                            screen->availableGeometry()));
+    }
+    SkipTaskbar::apply(this);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isMinimized())
+        return;
+    // After the state change has run its course, not inside it.
+    QTimer::singleShot(0, this, [this] {
+        if (!isMinimized())
+            return;
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        show();
+        raise();
+        activateWindow();
+    });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    switch (guard_.requestClose()) {
+    case CommandGuard::Close::Now:
+        event->accept();
+        return;
+    case CommandGuard::Close::CancelBrowser:
+        if (cancelBrowser_)
+            cancelBrowser_();
+        break;
+    case CommandGuard::Close::AfterCommand:
+        break;
+    }
+    // The command in hand sees the request and ends early; runCommand closes
+    // the window once it has returned.
+    event->ignore();
+}
+
+std::string MainWindow::folderText() const
+{
+    return folderText_;
+}
+
+void MainWindow::setFolderText(const std::string& text)
+{
+    folderText_ = text;
+    PackFolder->setText(QString::fromStdString(displayName(text)));
+}
+
+std::string MainWindow::extensionText() const
+{
+    return extensionText_;
+}
+
+std::string MainWindow::displayName(const std::string& rawName) const
+{
+    return FileNameText::display(rawName).toStdString();
+}
+
+PackState& MainWindow::packState()
+{
+    return state_;
+}
+
+void MainWindow::showFileList()
+{
+    Fileview->setVisible(true);
+}
+
+void MainWindow::fileListRefreshed()
+{
+    pendingHighlight_.reset();
+    model_->reload();
+    // Laid out now, as part of the refresh, rather than at the first highlight
+    // of a pack, where it would hold the window up between two files.
+    if (Fileview->isVisible())
+        Fileview->doItemsLayout();
+}
+
+void MainWindow::selectFileListEntry(std::size_t index)
+{
+    if (guard_.running() != Command::Pack) {
+        applyHighlight(index);
+        return;
+    }
+    const bool last = index + 1 >= state_.fileList.count();
+    if (last || !highlightClock_.isValid() || highlightClock_.elapsed() >= kHighlightIntervalMs) {
+        applyHighlight(index);
+        highlightClock_.start();
+        pendingHighlight_.reset();
+    } else {
+        pendingHighlight_ = index;
+    }
+}
+
+void MainWindow::applyHighlight(std::size_t index)
+{
+    if (index >= static_cast<std::size_t>(model_->rowCount()))
+        return;
+    const QModelIndex entry = model_->index(static_cast<int>(index));
+    Fileview->setCurrentIndex(entry);
+    Fileview->scrollTo(entry);
+}
+
+void MainWindow::setBusyCursor(bool busy)
+{
+    if (busy == busyCursor_)
+        return;
+    busyCursor_ = busy;
+    if (busy)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void MainWindow::processPendingEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+bool MainWindow::cancelRequested() const
+{
+    // A stop signal counts at once, even before the event loop has turned it into a close.
+    return guard_.closeRequested() || StopSignalNotifier::received() != 0;
+}
+
+void MainWindow::showMessage(const std::string& text)
+{
+    showMessage_(text);
+}
+
+} // namespace kolvane

@@ -1,8 +1,0 @@
-#include "platform/toolkit/SkipTaskbar.h"
-
-namespace kolvane {
-
-// Platforms without an X11 connection have no task-bar property to set.
-void SkipTaskbar::apply(QWidget*) {}
-
-} // namespace kolvane
