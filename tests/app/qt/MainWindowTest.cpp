@@ -648,7 +648,7 @@ void MainWindowTest::browseThenPack_data()
     // Names that are not UTF-8 reach the file system byte for byte, and show
     // decoded as Shift_JIS, or escaped where that does not decode either.
     QTest::newRow("Shift_JIS name") << QByteArray("\x95\x5c\x8e\xa6") << QStringLiteral("表示");
-    QTest::newRow("Latin-1 byte in the name") << QByteArray("caf\xE9") << QStringLiteral("caf\\xE9");
+    QTest::newRow("Latin-1 byte in the name") << QByteArray("caf\xE9") << QStringLiteral("caf\\xe9");
 }
 
 void MainWindowTest::browseThenPack()
@@ -741,7 +741,7 @@ void MainWindowTest::shiftJisNamesThroughTheRealBrowser()
     const QAbstractItemModel* model = window.findChild<QListView*>(QStringLiteral("Fileview"))->model();
     for (int row = 0; row < model->rowCount(); ++row)
         listed << model->index(row, 0).data().toString();
-    QCOMPARE(listed, QStringList({"a.txt", "caf\\xE9.txt", "表.txt"}));
+    QCOMPARE(listed, QStringList({"a.txt", "caf\\xe9.txt", "表.txt"}));
 
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("SetupGo")), Qt::LeftButton);
     QCOMPARE(messages, std::vector<std::string>{kDone});

@@ -197,19 +197,21 @@ void ToolkitTest::fileNamesShownAsText_data()
     // Characters that only Windows' CP932 has: circled digit, wave dash as Windows maps it.
     QTest::newRow("CP932 extensions") << QByteArray("\x87\x40\x81\x60") << QStringLiteral("①～");
     // Bytes that are neither: each stray byte written out, valid UTF-8 kept.
-    QTest::newRow("Latin-1") << QByteArray("caf\xe9") << QStringLiteral("caf\\xE9");
+    QTest::newRow("Latin-1") << QByteArray("caf\xe9") << QStringLiteral("caf\\xe9");
     QTest::newRow("lead byte without its second")
         << QByteArray("\x95\x5c\x95") << QStringLiteral("\\x95\\\\x95");
-    QTest::newRow("UTF-8 beside a stray byte") << QByteArray("メ\xff") << QStringLiteral("メ\\xFF");
+    QTest::newRow("UTF-8 beside a stray byte") << QByteArray("メ\xff") << QStringLiteral("メ\\xff");
     QTest::newRow("unmapped CP932 code") << QByteArray("\x85\x40") << QStringLiteral("\\x85@");
-    QTest::newRow("UTF-8 surrogate is not UTF-8") << QByteArray("\xed\xa0\x80") << QStringLiteral("\\xED\\xA0\\x80");
+    QTest::newRow("UTF-8 surrogate is not UTF-8") << QByteArray("\xed\xa0\x80") << QStringLiteral("\\xed\\xa0\\x80");
     // Each part of a path on its own: a UTF-8 folder above a Shift_JIS one.
     QTest::newRow("path of mixed parts")
-        << QByteArray("/home/メモ/\x95\x5c/caf\xe9/") << QStringLiteral("/home/メモ/表/caf\\xE9/");
+        << QByteArray("/home/メモ/\x95\x5c/caf\xe9/") << QStringLiteral("/home/メモ/表/caf\\xe9/");
     // Control characters never reach the screen as they are.
     QTest::newRow("controls") << QByteArray("a\nb\tc\x7f\x1b") << QStringLiteral("a\u240Ab\u2409c\u2421\u241B");
+    QTest::newRow("C1 control") << QByteArray("nel\xc2\x85.txt") << QStringLiteral("nel\\xc2\\x85.txt");
+    QTest::newRow("backslash as it is") << QByteArray("a\\b") << QStringLiteral("a\\b");
     QTest::newRow("control in an escaped name")
-        << QByteArray("\r\xe9") << QStringLiteral("\u240D\\xE9");
+        << QByteArray("\r\xe9") << QStringLiteral("\u240D\\xe9");
 }
 
 void ToolkitTest::fileNamesShownAsText()

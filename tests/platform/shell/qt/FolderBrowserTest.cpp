@@ -433,11 +433,11 @@ void FolderBrowserTest::namesThatAreNotUtf8()
         QVERIFY(confirm(dialog, {"メモ", "表", "示"}));
     });
     const Browse escaped = runBrowser(shell_, request, [&](QDialog* dialog) {
-        QVERIFY(confirm(dialog, {"メモ", "caf\\xE9"}));
+        QVERIFY(confirm(dialog, {"メモ", "caf\\xe9"}));
     });
     shell_.CoTaskMemFree(root);
 
-    QCOMPARE(top, QStringList({"メモ", "caf\\xE9", "plain", "表"}));
+    QCOMPARE(top, QStringList({"メモ", "caf\\xe9", "plain", "表"}));
     QCOMPARE(underHyou, QStringList{"示"});
     QVERIFY(nested.hasPath);
     QCOMPARE(nested.path, memo + "/\x95\x5c/\x8e\xa6");
