@@ -8,7 +8,8 @@ namespace kolvane {
 class ExtensionText {
 public:
     // True when text holds one of \ / : * ? " < > | or a control character
-    // (below 0x20, or 0x7F), none of which may stand in a file name.
+    // (below 0x20, 0x7F, or, in UTF-8 text, U+0080 to U+009F), none of which
+    // may stand in a file name.
     static bool hasForbiddenCharacter(std::string_view text);
 };
 

@@ -1,5 +1,8 @@
 #include "packing/FolderText.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace kolvane {
 
 std::string FolderText::withClosingSeparator(std::string text)
@@ -12,6 +15,16 @@ std::string FolderText::withClosingSeparator(std::string text)
 bool FolderText::isPlaceholder(std::string_view text)
 {
     return text == kPlaceholder;
+}
+
+bool FolderText::meansNoFolder(std::string_view text)
+{
+    if (isPlaceholder(text))
+        return true;
+    // A folder that cannot be looked at is not the root: the pack reports it.
+    std::error_code error;
+    return !text.empty()
+        && std::filesystem::equivalent(std::filesystem::path(text), std::filesystem::path(kPlaceholder), error);
 }
 
 std::string FolderText::outputPath(std::string_view folderText, std::string_view extensionText)

@@ -18,6 +18,9 @@ public:
     static std::string withClosingSeparator(std::string text);
     // Exactly the one-character placeholder (compared byte for byte).
     static bool isPlaceholder(std::string_view text);
+    // The placeholder, or another spelling of the folder it names ("//", "/.",
+    // "/tmp/..", compared by identity): a folder that is never packed.
+    static bool meansNoFolder(std::string_view text);
     // folder text + "alldata." + extension text, with nothing added or removed.
     static std::string outputPath(std::string_view folderText, std::string_view extensionText);
 };

@@ -1,5 +1,7 @@
 #include "packing/PackJournal.h"
 
+#include "packing/NameDigest.h"
+
 #include "platform/files/OutputFile.h"
 #include "platform/files/PathStyle.h"
 
@@ -74,18 +76,24 @@ bool number(std::string_view text, std::uint64_t& value)
 
 std::string PackJournal::nameFor(std::string_view extension)
 {
+    std::string folded;
     std::string name(kPrefix);
     for (const char c : extension) {
         const auto byte = static_cast<unsigned char>(c);
+        const char kept = PathStyle::kNamesFoldCase ? asciiLower(c) : c;
+        folded.push_back(kept);
         if (keptAsIs(byte)) {
-            name.push_back(PathStyle::kNamesFoldCase ? asciiLower(c) : c);
+            name.push_back(kept);
         } else {
             name.push_back('%');
             name.push_back(kHex[byte >> 4]);
             name.push_back(kHex[byte & 0xF]);
         }
     }
-    return name;
+    if (name.size() <= kNameLimit)
+        return name;
+    // '~' is always escaped above, so this form never equals an escaped one.
+    return std::string(kPrefix).append("~").append(NameDigest::hexOf(folded));
 }
 
 bool PackJournal::isJournalName(std::string_view name)

@@ -14,14 +14,18 @@ namespace kolvane {
 // records, and how an interrupted pack is put back from it.
 //
 // The name is "alldata-journal-" and the extension with every byte but ASCII
-// letters, digits, '-', '_' and bytes from 0x80 written as "%xx". It holds no
-// dot, so it never matches "*.<extension>" for any extension, and each
-// extension has its own; where names fold letter case (Windows), extensions
-// that differ only in case name one output, and share one journal, named in
-// lower case.
+// letters, digits, '-', '_' and bytes from 0x80 written as "%xx"; where that
+// would pass kNameLimit, "alldata-journal-~" and the SHA-256 of the extension
+// in hex. It holds no dot, so it never matches "*.<extension>" for any
+// extension, and each extension has its own; where names fold letter case
+// (Windows), extensions that differ only in case name one output, and share
+// one journal, named (and hashed) in lower case.
 class PackJournal {
 public:
     static constexpr std::string_view kPrefix = "alldata-journal-";
+    // The longest file name every file system we run on takes (in bytes; NTFS
+    // counts UTF-16 units, never more than the UTF-8 bytes).
+    static constexpr std::size_t kNameLimit = 255;
 
     // What putting the output back needs: its bare name, whether it was there
     // before the pack, and which file it was and how long.

@@ -48,7 +48,7 @@ std::optional<Result> refuseExtension(const PackWindow& window, const std::strin
 // Why the pack may not start; nothing when it may.
 std::optional<Result> refusalBeforePacking(PackWindow& window, const ListRefresh& listed)
 {
-    if (window.packState().intFolderSet != 1)
+    if (window.packState().intFolderSet != 1 || FolderText::meansNoFolder(window.folderText()))
         return Result{PackOutcome::NoFolder, window.wording().noFolder()};
     if (std::optional<Result> refusal = refuseExtension(window, window.extensionText()))
         return *refusal;

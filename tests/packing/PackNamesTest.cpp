@@ -1,0 +1,109 @@
+#include "packing/ExtensionText.h"
+#include "packing/FolderText.h"
+#include "packing/NameDigest.h"
+#include "packing/PackJournal.h"
+#include "packing/PackOperation.h"
+#include "platform/files/PathStyle.h"
+#include "tests/support/FakePackWindow.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace kolvane {
+namespace {
+
+using Names = std::vector<std::string>;
+
+TEST(NameDigest, GivesTheStandardDigests)
+{
+    EXPECT_EQ(NameDigest::hexOf("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_EQ(NameDigest::hexOf(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    // 56 bytes needs a second padding block, 1000 bytes runs many blocks.
+    EXPECT_EQ(NameDigest::hexOf("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+              "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+    EXPECT_EQ(NameDigest::hexOf(std::string(1000, 'a')),
+              "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3");
+}
+
+// Every extension whose output name is a valid name has a journal name that is
+// one too, and no two extensions share one unless their outputs are one file.
+TEST(PackJournal, EveryNameFitsTheNameLimitAndStaysItsOwn)
+{
+    const Names extensions = {std::string(247, 'a'), std::string(246, 'a') + "b", std::string(239, 'x'),
+                              std::string(240, 'x'), std::string(80, '.'), std::string(81, '.'),
+                              std::string(82, '%'), std::string(247, '%'), "txt", std::string(200, 'A'),
+                              std::string(200, 'a'), std::string(100, '.') + "~"};
+    std::set<std::string> names;
+    for (const std::string& extension : extensions) {
+        const std::string name = PackJournal::nameFor(extension);
+        EXPECT_LE(name.size(), PackJournal::kNameLimit) << extension;
+        EXPECT_TRUE(PackJournal::isJournalName(name)) << name;
+        names.insert(name);
+    }
+    // "AAA…" and "aaa…" name one output where names fold case.
+    EXPECT_EQ(names.size(), PathStyle::kNamesFoldCase ? extensions.size() - 1 : extensions.size());
+    // The escaped form is kept while it fits, so names of today's journals stay.
+    EXPECT_EQ(PackJournal::nameFor(std::string(239, 'x')), "alldata-journal-" + std::string(239, 'x'));
+    EXPECT_EQ(PackJournal::nameFor(std::string(240, 'x')),
+              "alldata-journal-~" + NameDigest::hexOf(std::string(240, 'x')));
+}
+
+// Packs whose escaped journal name would pass the name limit still pack.
+TEST(PackJournal, ExtensionsWithLongEscapedNamesPack)
+{
+    for (const std::string& extension : {std::string(247, 'e'), std::string(80, '.'), std::string(82, '%')}) {
+        TempFolder dir;
+        dir.write("x." + extension, "a\r\n");
+        FakePackWindow window;
+        window.folder = dir.folderText();
+        window.extension = extension;
+        window.state.intFolderSet = 1;
+        EXPECT_EQ(PackOperation::run(window), PackOutcome::Done) << (window.messages.empty() ? "" : window.messages[0]);
+        EXPECT_EQ(dir.read("alldata." + extension), "a\r\n") << extension.size();
+        EXPECT_FALSE(dir.exists(PackJournal::nameFor(extension)));
+    }
+}
+
+TEST(ExtensionText, RefusesEveryControlCharacterAndKeepsOtherText)
+{
+    const Names refused = {"a\tb", std::string("a\0b", 3), "a\x7f", "\xc2\x85", "t\xc2\x80x", "\xc2\x9f",
+                           "a/b", "a\\b", "a:b", "a*", "a?", "\"", "<", ">", "|"};
+    for (const std::string& text : refused)
+        EXPECT_TRUE(ExtensionText::hasForbiddenCharacter(text)) << text;
+    // U+00A0 and later are letters of names; Shift_JIS bytes that
+    // are not UTF-8 hold no C1 control.
+    const Names kept = {"txt", "tar.gz", "\xc2\xa0", "テキスト", "\x83\x65\x83\x4c", "a b", "%"};
+    for (const std::string& text : kept)
+        EXPECT_FALSE(ExtensionText::hasForbiddenCharacter(text)) << text;
+}
+
+TEST(FolderText, TheRootInAnySpellingMeansNoFolder)
+{
+    const std::string s(1, PathStyle::kSeparator);
+    Names root = {s, s + "." + s, s + "." + s + "." + s};
+    // Where "\\" starts a network name, only "/" doubles.
+    if (s == "/")
+        root.insert(root.end(), {"//", "///", "/tmp/../", "/tmp/..//"});
+    for (const std::string& text : root) {
+        EXPECT_TRUE(FolderText::meansNoFolder(text)) << text;
+        FakePackWindow window;
+        window.folder = text;
+        window.extension = "kolvane-none";
+        window.state.intFolderSet = 1;
+        EXPECT_EQ(PackOperation::run(window), PackOutcome::NoFolder) << text;
+        EXPECT_EQ(window.messages, Names{"正式なフォルダを選んで下さい"});
+    }
+    TempFolder dir;
+    dir.makeFolder("sub");
+    EXPECT_FALSE(FolderText::meansNoFolder(dir.folderText()));
+    EXPECT_FALSE(FolderText::meansNoFolder(dir.folderText() + "sub" + s + ".." + s));
+    EXPECT_FALSE(FolderText::meansNoFolder(dir.folderText() + "missing" + s));
+    EXPECT_FALSE(FolderText::meansNoFolder(""));
+}
+
+} // namespace
+} // namespace kolvane
