@@ -31,6 +31,7 @@ int exitStatus(PackOutcome outcome)
     case PackOutcome::BadExtension:
     case PackOutcome::NoMatch:
     case PackOutcome::Busy:
+    case PackOutcome::JournalUnusable:
         return CliPacker::kRefused;
     case PackOutcome::FolderUnreadable:
     case PackOutcome::ReadFailed:
@@ -125,7 +126,8 @@ int list(const Run& run, const std::string& folderText)
             std::fputc('\n', run.out);
         }
     }
-    return CliPacker::kDone;
+    // An interrupted pack left as another program changed it: told by the refresh.
+    return window.packState().packsNotUndone > 0 ? CliPacker::kNotRestored : CliPacker::kDone;
 }
 
 bool dumbTerminal()

@@ -23,8 +23,8 @@ bool FolderText::meansNoFolder(std::string_view text)
         return true;
     // A folder that cannot be looked at is not the root: the pack reports it.
     std::error_code error;
-    return !text.empty()
-        && std::filesystem::equivalent(std::filesystem::path(text), std::filesystem::path(kPlaceholder), error);
+    const std::filesystem::path folder(std::u8string(text.begin(), text.end()));
+    return !text.empty() && std::filesystem::equivalent(folder, std::filesystem::path(kPlaceholder), error);
 }
 
 std::string FolderText::outputPath(std::string_view folderText, std::string_view extensionText)

@@ -5,6 +5,7 @@
 #include "platform/files/OutputFile.h"
 #include "platform/files/PathStyle.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 #include <vector>
@@ -13,24 +14,13 @@ namespace kolvane {
 
 namespace {
 
-constexpr std::string_view kMagic = "kolvane-journal 1";
+constexpr std::string_view kMagic = "kolvane-journal";
 constexpr char kHex[] = "0123456789abcdef";
 
 bool keptAsIs(unsigned char byte)
 {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9')
         || byte == '-' || byte == '_' || byte >= 0x80;
-}
-
-std::string hexOf(std::string_view bytes)
-{
-    std::string hex;
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        hex.push_back(kHex[byte >> 4]);
-        hex.push_back(kHex[byte & 0xF]);
-    }
-    return hex;
 }
 
 std::optional<std::string> unhex(std::string_view hex)
@@ -70,6 +60,84 @@ bool number(std::string_view text, std::uint64_t& value)
 {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+// The number before the next stop in text, which then starts after that stop.
+bool field(std::string_view& text, char stop, std::uint64_t& value)
+{
+    const std::size_t at = text.find(stop);
+    if (at == std::string_view::npos || !number(text.substr(0, at), value))
+        return false;
+    text.remove_prefix(at + 1);
+    return true;
+}
+
+constexpr std::size_t kCheckDigits = 16;
+
+// FNV-1a over bytes: a record torn by a power cut fails it.
+std::string checkOf(std::string_view bytes)
+{
+    std::uint64_t hash = 0xcbf29ce484222325u;
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3u;
+    }
+    std::string hex(kCheckDigits, '0');
+    for (std::size_t i = 0; i < kCheckDigits; ++i)
+        hex[kCheckDigits - 1 - i] = kHex[(hash >> (4 * i)) & 0xF];
+    return hex;
+}
+
+// "kolvane-journal 1 <name in hex> existed|new <volume> <file> <size> end".
+std::optional<PackJournal::Record> decodeFirstVersion(std::string_view bytes)
+{
+    bytes.remove_suffix(1);
+    const std::vector<std::string_view> parts = fields(bytes);
+    if (parts.size() != 8 || (parts[3] != "existed" && parts[3] != "new"))
+        return std::nullopt;
+    PackJournal::Record record;
+    const std::optional<std::string> name = unhex(parts[2]);
+    if (!name || name->empty() || name->find_first_of("/\\") != std::string::npos
+        || !number(parts[4], record.identity.volume) || !number(parts[5], record.identity.file)
+        || !number(parts[6], record.size))
+        return std::nullopt;
+    record.outputName = *name;
+    record.existed = parts[3] == "existed";
+    return record;
+}
+
+// What the record of an interrupted pack tells to do with its output at path,
+// done: only bytes that are provably the pack's own are taken away.
+PackJournal::Recovery putBackOutput(const std::string& path, const PackJournal::Record& record)
+{
+    using Outcome = PackJournal::Recovery::Outcome;
+    const FileResultOr<FileState> looked = OutputFile::state(path);
+    if (!looked.ok() && looked.result().error != FileError::NotFound)
+        return {Outcome::Failed, path, looked.result()};
+    // Gone or another file: what the pack made is not there. An output that was
+    // there before and is no longer is not ours to bring back.
+    if (!looked.ok() || looked->identity != record.identity)
+        return {record.existed ? Outcome::LeftAlone : Outcome::Nothing, path, {}};
+    const FileState& now = *looked;
+    if (record.existed && now.size == record.size)
+        return {Outcome::Nothing, path, {}};
+    // It ends inside or at the end of the append under way: every byte past the
+    // old end is the pack's. Without a whole record of that append, only a file
+    // the pack made and never wrote to is known.
+    const bool ours = record.lastAppend
+        ? now.size >= record.lastAppend->start && now.size <= record.lastAppend->end
+        : !record.existed && now.size == 0;
+    if (!ours)
+        return {Outcome::LeftAlone, path, {}};
+    // Exactly as looked at: a writer that got in since is not cut.
+    const FileResult done = record.existed
+        ? OutputFile::truncate(path, now, OutputFile::SizeCheck::Exact, record.size)
+        : OutputFile::remove(path, now, OutputFile::SizeCheck::Exact);
+    if (done.ok())
+        return {Outcome::PutBack, path, {}};
+    if (done.error == FileError::ChangedByOther || done.error == FileError::Replaced || done.error == FileError::NotFound)
+        return {Outcome::LeftAlone, path, {}};
+    return {Outcome::Failed, path, done};
 }
 
 } // namespace
@@ -114,35 +182,72 @@ bool PackJournal::sameName(std::string_view a, std::string_view b)
     return true;
 }
 
-// One line: magic, the output's name in hex, existed, volume, file, size, "end".
+// One line: magic, the version, existed or new, volume, file, size, the
+// output's name as its length, ':' and its bytes, the last append's start and
+// end, a check of everything before it, "end". Numbers are written 20 digits
+// wide, so that a record written over the one before it has its length.
 std::string PackJournal::encode(const Record& record)
 {
+    const auto wide = [](std::uint64_t value) {
+        std::string digits = std::to_string(value);
+        return std::string(20 - digits.size(), '0') + digits;
+    };
+    const Append last = record.lastAppend.value_or(Append{record.size, record.size});
     std::string text(kMagic);
-    text.append(" ").append(hexOf(record.outputName));
-    text.append(record.existed ? " existed " : " new ");
-    text.append(std::to_string(record.identity.volume)).append(" ");
-    text.append(std::to_string(record.identity.file)).append(" ");
-    text.append(std::to_string(record.size)).append(" end\n");
+    text.append(" 2 ").append(record.existed ? "existed " : "new ");
+    text.append(wide(record.identity.volume)).append(" ").append(wide(record.identity.file)).append(" ");
+    text.append(wide(record.size)).append(" ");
+    text.append(std::to_string(record.outputName.size())).append(":").append(record.outputName).append(" ");
+    text.append(wide(last.start)).append(" ").append(wide(last.end)).append(" ");
+    text.append(checkOf(text)).append(" end\n");
     return text;
 }
 
 std::optional<PackJournal::Record> PackJournal::decode(std::string_view bytes)
 {
-    if (!bytes.starts_with(kMagic) || !bytes.ends_with(" end\n"))
+    if (bytes.size() > kSizeLimit || !bytes.starts_with(kMagic) || !bytes.ends_with(" end\n"))
         return std::nullopt;
-    bytes.remove_suffix(1);
-    const std::vector<std::string_view> parts = fields(bytes);
-    if (parts.size() != 8 || parts[1] != "1" || (parts[3] != "existed" && parts[3] != "new"))
-        return std::nullopt;
+    const std::string_view whole = bytes;
+    bytes.remove_prefix(kMagic.size());
     Record record;
-    const std::optional<std::string> name = unhex(parts[2]);
-    if (!name || name->empty() || name->find_first_of("/\\") != std::string::npos
-        || !number(parts[4], record.identity.volume) || !number(parts[5], record.identity.file)
-        || !number(parts[6], record.size))
+    // A record of the first version tells no append: nothing of the output is
+    // known to be ours.
+    if (bytes.starts_with(" 1 "))
+        return decodeFirstVersion(whole);
+    if (!bytes.starts_with(" 2 "))
         return std::nullopt;
-    record.outputName = *name;
-    record.existed = parts[3] == "existed";
+    bytes.remove_prefix(3);
+    const std::string_view existed = "existed ", created = "new ";
+    if (bytes.starts_with(existed)) {
+        record.existed = true;
+        bytes.remove_prefix(existed.size());
+    } else if (bytes.starts_with(created)) {
+        bytes.remove_prefix(created.size());
+    } else {
+        return std::nullopt;
+    }
+    std::uint64_t nameSize = 0;
+    if (!field(bytes, ' ', record.identity.volume) || !field(bytes, ' ', record.identity.file)
+        || !field(bytes, ' ', record.size) || !field(bytes, ':', nameSize) || nameSize == 0
+        || nameSize >= bytes.size())
+        return std::nullopt;
+    record.outputName = std::string(bytes.substr(0, nameSize));
+    bytes.remove_prefix(nameSize);
+    if (!bytes.starts_with(" ") || record.outputName.find_first_of("/\\") != std::string::npos)
+        return std::nullopt;
+    bytes.remove_prefix(1);
+    // The append's part is all that is ever written over: torn, it tells nothing.
+    Append last;
+    if (field(bytes, ' ', last.start) && field(bytes, ' ', last.end) && last.start <= last.end
+        && bytes.size() == kCheckDigits + 5
+        && bytes.substr(0, kCheckDigits) == checkOf(whole.substr(0, whole.size() - bytes.size())))
+        record.lastAppend = last;
     return record;
+}
+
+bool PackJournal::mayBeOurs(std::string_view bytes)
+{
+    return bytes.size() <= kSizeLimit && bytes.starts_with(kMagic.substr(0, std::min(bytes.size(), kMagic.size())));
 }
 
 PackJournal::Recovery PackJournal::recover(const std::string& folderText, JournalFile& journal)
@@ -153,55 +258,34 @@ PackJournal::Recovery PackJournal::recover(const std::string& folderText, Journa
         journal.close();
         return {Outcome::Failed, journal.path(), bytes.result()};
     }
+    // Anything else at a journal's name is someone's file: never ours to remove.
+    if (!mayBeOurs(*bytes)) {
+        journal.close();
+        return {Outcome::NotOurs, journal.path(), {}};
+    }
     Recovery recovery;
-    const auto fail = [&recovery](FileResult reason) {
-        recovery.outcome = Outcome::Failed;
-        recovery.reason = std::move(reason);
-    };
-    const auto putBackBy = [&recovery, &fail](FileResult done) {
-        if (done.ok())
-            recovery.outcome = Outcome::PutBack;
-        else
-            fail(std::move(done));
-    };
     const std::optional<Record> record = decode(*bytes);
-    // Only a record of this journal's own output counts.
+    // Only a record of this journal's own output counts: anything else, a record
+    // cut short included, was written before any append.
     const std::string_view prefix = "alldata.";
     if (record && record->outputName.starts_with(prefix)
         && sameName(folderText + nameFor(std::string_view(record->outputName).substr(prefix.size())),
                     journal.path())) {
         recovery.outputPath = folderText + record->outputName;
-        const FileResultOr<FileState> now = OutputFile::state(recovery.outputPath);
-        const FileResult& looked = now.result();
-        FileState expected;
-        expected.identity = record->identity;
-        if (!looked.ok() && looked.error != FileError::NotFound) {
-            fail(looked);
-        } else if (!now.ok() || now->identity != record->identity) {
-            // Gone or another file: what the pack made is not there. An output
-            // that was there before and is no longer is not ours to bring back.
-            if (record->existed)
-                fail(FileResult::failure(FileError::ChangedByOther));
-        } else if (record->existed && now->size < record->size) {
-            fail(FileResult::failure(FileError::ChangedByOther));
-        } else if (record->existed && now->size > record->size) {
-            putBackBy(OutputFile::truncate(recovery.outputPath, expected, OutputFile::SizeCheck::AtLeast, record->size));
-        } else if (!record->existed) {
-            putBackBy(OutputFile::remove(recovery.outputPath, expected, OutputFile::SizeCheck::AtLeast));
-        }
+        recovery = putBackOutput(recovery.outputPath, *record);
     }
-    const bool failed = recovery.outcome == Outcome::Failed;
-    // A reason that may pass (no access, say) keeps the journal for a later try;
-    // a changed output never gets better.
-    if (failed && recovery.reason.error != FileError::ChangedByOther && recovery.reason.error != FileError::Replaced) {
+    // A reason that may pass (no access, say) keeps the journal for a later try.
+    if (recovery.outcome == Outcome::Failed) {
         journal.close();
         return recovery;
     }
     const FileResult removed = journal.remove();
-    if (!removed.ok() && !failed) {
-        fail(removed);
+    if (!removed.ok()) {
         if (recovery.outputPath.empty())
             recovery.outputPath = journal.path();
+        // An output put back stays put back; only the journal's removal failed.
+        if (recovery.outcome != Outcome::LeftAlone)
+            recovery = {Outcome::Failed, recovery.outputPath, removed};
     }
     return recovery;
 }

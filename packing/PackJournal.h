@@ -4,6 +4,8 @@
 #include "platform/files/FileResult.h"
 #include "platform/files/JournalFile.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,26 +29,40 @@ public:
     // counts UTF-16 units, never more than the UTF-8 bytes).
     static constexpr std::size_t kNameLimit = 255;
 
+    // The bytes of one append: where the output ends before it and after it.
+    struct Append {
+        std::uint64_t start = 0;
+        std::uint64_t end = 0;
+    };
+
     // What putting the output back needs: its bare name, whether it was there
-    // before the pack, and which file it was and how long.
+    // before the pack, which file it was and how long, and the append under way.
     struct Record {
         std::string outputName;
         bool existed = false;
         FileIdentity identity;
         std::uint64_t size = 0;
+        // Written before each append; none when the record of it was torn (a
+        // power cut while it was rewritten).
+        std::optional<Append> lastAppend;
     };
 
     // What putting an interrupted pack's output back came to.
     struct Recovery {
         enum class Outcome {
-            Nothing, // the output needed nothing: the journal is gone
-            PutBack, // the output was cut back or removed: the journal is gone
-            Failed,  // it could not be put back, for reason
+            Nothing,   // the output needed nothing: the journal is gone
+            PutBack,   // the output was cut back or removed: the journal is gone
+            LeftAlone, // another program changed the output: left as it is, the journal is gone
+            NotOurs,   // not a journal of ours: left as it is, and the output too
+            Failed,    // it could not be put back, for reason
         };
         Outcome outcome = Outcome::Nothing;
-        std::string outputPath; // the output, or the journal when it could not be read
+        std::string outputPath; // the output, or the journal when no output is known
         FileResult reason;      // with Failed
     };
+
+    // No journal of ours is longer: anything longer is not read past it.
+    static constexpr std::size_t kSizeLimit = 512;
 
     static std::string nameFor(std::string_view extension);
     // A name nameFor gives for some extension.
@@ -55,13 +71,21 @@ public:
     // bytes, or, where names fold letter case, the same but for ASCII case.
     static bool sameName(std::string_view a, std::string_view b);
 
+    // Every record of one output has one length, so that each append's record
+    // is written over the one before, in place.
     static std::string encode(const Record& record);
     // Empty for anything but a whole record: a journal cut short by a crash
     // was written before any append, so there is nothing to put back.
     static std::optional<Record> decode(std::string_view bytes);
+    // Whether bytes can be a journal of ours, whole or cut short: no longer
+    // than kSizeLimit, and empty or starting with our magic.
+    static bool mayBeOurs(std::string_view bytes);
 
     // Puts back the output of the journal held in journal, in folderText, and
     // removes the journal unless putting back failed for a reason that may pass.
+    // The output is cut back (or removed, when the pack made it) only when it
+    // is still the file recorded and ends within the last recorded append;
+    // otherwise it is left exactly as it is.
     static Recovery recover(const std::string& folderText, JournalFile& journal);
 };
 

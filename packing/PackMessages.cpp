@@ -59,6 +59,34 @@ std::string PackMessages::recovered(std::string_view outputPath)
     return text;
 }
 
+std::string PackMessages::notUndone(std::string_view outputPath)
+{
+    std::string text = "前回中断されたパックを元に戻せません: ";
+    text.append(outputPath).append("\n別のプログラムがファイルを変更したため、そのままにしました");
+    return text;
+}
+
+std::string PackMessages::journalKept(std::string_view journalPath, const FileResult& result)
+{
+    std::string text = "パックの記録ファイルの削除を確認できませんでした: ";
+    text.append(journalPath).append("\n").append(reason(result));
+    return text;
+}
+
+std::string PackMessages::journalUnusable(std::string_view journalPath, std::string_view reason)
+{
+    std::string text = "パックの記録ファイルを使えません: ";
+    text.append(journalPath).append("\n").append(reason);
+    return text;
+}
+
+std::string PackMessages::notAJournal(std::string_view path)
+{
+    std::string text = "パックの記録ではないファイルなので、そのままにします: ";
+    text.append(path);
+    return text;
+}
+
 std::string PackMessages::withoutUnchangedLine(std::string_view message)
 {
     const std::size_t lineStart = message.rfind('\n');

@@ -17,6 +17,7 @@ public:
     static constexpr std::string_view kNoMatch = "このフォルダ内に指定の拡張子を持ったファイルが見つかりません";
     static constexpr std::string_view kDone = "パック完了";
     static constexpr std::string_view kBusy = "このフォルダでは別のパックが実行中です";
+    static constexpr std::string_view kNotAJournal = "パックの記録ではありません";
 
     // The reason of a failure in the user's words: Japanese for the kinds every
     // platform knows, the system's own text for the rest.
@@ -35,6 +36,16 @@ public:
     static std::string restoreFailed(std::string_view outputPath, const FileResult& result);
     // The output of a pack that was cut off has been put back.
     static std::string recovered(std::string_view outputPath);
+    // The output of a pack that was cut off was changed since by another
+    // program: left exactly as it is, the cut-off pack not undone.
+    static std::string notUndone(std::string_view outputPath);
+    // A pack that is complete could not remove (or confirm the removal of) its
+    // journal journalPath, which records nothing to put back.
+    static std::string journalKept(std::string_view journalPath, const FileResult& result);
+    // The pack may not use the file at its journal's name journalPath, for reason.
+    static std::string journalUnusable(std::string_view journalPath, std::string_view reason);
+    // A file at a journal's name that is no journal of ours: left alone.
+    static std::string notAJournal(std::string_view path);
     // A message of the texts above without its closing "unchanged" line.
     static std::string withoutUnchangedLine(std::string_view message);
 };

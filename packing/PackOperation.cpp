@@ -154,12 +154,22 @@ PackRun::Reached PackRun::outputFor(const std::string& extension)
     case PackOutput::Lock::Taken:
         break;
     case PackOutput::Lock::Busy:
-        return {nullptr, {PackOutcome::Busy, window_.wording().busy()}};
+        return {nullptr, {PackOutcome::Busy, std::string(PackMessages::kBusy)}};
+    case PackOutput::Lock::Unusable:
+        return {nullptr, {PackOutcome::JournalUnusable,
+                          PackMessages::journalUnusable(window_.displayName(output->journalPath()),
+                                                        PackMessages::reason(locking.reason))}};
+    case PackOutput::Lock::NotAJournal:
+        return {nullptr, {PackOutcome::JournalUnusable,
+                          PackMessages::journalUnusable(window_.displayName(output->journalPath()),
+                                                        PackMessages::kNotAJournal)}};
     case PackOutput::Lock::Failed:
         return {nullptr, writeFailure(*output, locking.reason, extension)};
+    // The window has been told which output and why.
     case PackOutput::Lock::NotPutBack:
-        // The window has been told which output and why.
         return {nullptr, {PackOutcome::WriteFailed, {}}};
+    case PackOutput::Lock::NotUndone:
+        return {nullptr, {PackOutcome::NotRestored, {}}};
     }
     outputs_.push_back(std::move(output));
     return {lastOutput_ = outputs_.back().get(), {}};
@@ -220,14 +230,28 @@ Result PackRun::packAll()
             return fail(writeFailure(*output, written, extension));
         buffer_.clear();
     }
+    // Every output lasts, and every journal says so, before any journal goes:
+    // until then each output can still be put back.
     for (const std::unique_ptr<PackOutput>& output : outputs_) {
-        const FileResult finished = output->finish();
-        if (!finished.ok())
-            return fail(writeFailure(*output, finished, window_.extensionText()));
+        const FileResult durable = output->makeDurable();
+        if (!durable.ok())
+            return fail(writeFailure(*output, durable, window_.extensionText()));
+    }
+    for (const std::unique_ptr<PackOutput>& output : outputs_) {
+        const FileResult completed = output->complete();
+        if (!completed.ok())
+            return fail(writeFailure(*output, completed, window_.extensionText()));
+    }
+    // Packed: a journal that cannot go holds nothing to put back, and is told.
+    std::string message(PackMessages::kDone);
+    for (const std::unique_ptr<PackOutput>& output : outputs_) {
+        const FileResult released = output->release();
+        if (!released.ok())
+            message.append("\n").append(PackMessages::journalKept(window_.displayName(output->journalPath()), released));
     }
     outputs_.clear();
     lastOutput_ = nullptr;
-    return {PackOutcome::Done, window_.wording().done()};
+    return {PackOutcome::Done, message};
 }
 
 } // namespace
@@ -246,10 +270,15 @@ PackOutcome PackOperation::run(PackWindow& window)
 {
     PackState& state = window.packState();
     state.strPackBuffer.clear();
+    const int notUndone = state.packsNotUndone;
     const ListRefresh listed = RefreshCommand::refresh(window);
     Result result;
     if (std::optional<Result> refusal = refusalBeforePacking(window, listed)) {
         result = std::move(*refusal);
+    } else if (state.packsNotUndone != notUndone) {
+        // An output holds a cut-off pack's bytes beside another program's: the
+        // user looks at it first. Told in the refresh's notice.
+        result = {PackOutcome::NotRestored, {}};
     } else {
         BusyCursor busy(window);
         result = PackRun(window).packAll();

@@ -15,7 +15,9 @@ enum class PackOutcome {
     WriteFailed,      // an output could not be written; outputs restored
     Cancelled,        // the window asked to stop; outputs restored, no message
     Busy,             // another pack of an output is under way; nothing written
-    NotRestored,      // failed or stopped, and an output could not be put back (the message names it)
+    JournalUnusable,  // a file we may not use is at an output's journal name; nothing written
+    NotRestored,      // failed or stopped, and an output could not be put back (the message names it);
+                      // or an interrupted pack's output, changed by another program, was left as it is
 };
 
 // The pack command: refresh, check, and append every listed file to

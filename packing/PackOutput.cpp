@@ -14,50 +14,73 @@ PackOutput::PackOutput(const std::string& folderText, const std::string& extensi
 
 PackOutput::Locking PackOutput::lock(PackWindow& window)
 {
-    const std::string journalPath = folderText_ + PackJournal::nameFor(extension_);
+    using Outcome = PackJournal::Recovery::Outcome;
+    const std::string journalPath = this->journalPath();
+    // Held from before the journal is made, so that every append and the end
+    // of the pack need no file the system may refuse to open by then.
+    if (FileResult opened = folder_.open(folderText_); !opened.ok())
+        return {Lock::Failed, opened};
     for (int attempt = 0;; ++attempt) {
         const FileResultOr<JournalFile::Lock> how = journal_.open(journalPath, JournalFile::Absent::Create);
-        if (!how.ok())
-            return {Lock::Failed, how.result()};
+        if (!how.ok()) {
+            // A file there that cannot be our journal, or no room to make one.
+            const bool present = OutputFile::state(journalPath).result().error != FileError::NotFound;
+            return {present ? Lock::Unusable : Lock::Failed, how.result()};
+        }
         // Another user's journal is as good as a pack under way: never ours to use.
         if (*how != JournalFile::Lock::Held)
             return {Lock::Busy, {}};
         const FileResultOr<std::string> bytes = journal_.read();
         if (!bytes.ok())
-            return {Lock::Failed, bytes.result()};
+            return {Lock::Unusable, bytes.result()};
         if (bytes->empty() || attempt > 0)
             return {Lock::Taken, {}};
         // Left by a pack that did not finish: put its output back, then take a fresh one.
-        if (PackRecovery::putBack(window, journal_).outcome == PackJournal::Recovery::Outcome::Failed)
+        switch (PackRecovery::putBack(window, journal_).outcome) {
+        case Outcome::Nothing:
+        case Outcome::PutBack:
+            break;
+        case Outcome::NotOurs:
+            return {Lock::NotAJournal, {}};
+        case Outcome::LeftAlone:
+            return {Lock::NotUndone, {}};
+        case Outcome::Failed:
             return {Lock::NotPutBack, {}};
+        }
     }
 }
 
-FileResult PackOutput::start()
+FileResult PackOutput::start(std::uint64_t firstAppend)
 {
     const FileResultOr<OutputFile::Prepared> prepared = OutputFile::prepare(path_);
     if (!prepared.ok())
         return prepared.result();
     before_ = prepared->state;
     created_ = prepared->origin == OutputFile::Origin::Created;
-    PackJournal::Record record;
-    record.outputName = outputName_;
-    record.existed = !created_;
-    record.identity = before_.identity;
-    record.size = before_.size;
+    record_.outputName = outputName_;
+    record_.existed = !created_;
+    record_.identity = before_.identity;
+    record_.size = before_.size;
+    record_.lastAppend = PackJournal::Append{before_.size, before_.size + firstAppend};
     last_ = before_;
     started_ = true;
-    // Not held open, each append names the output by its path instead.
-    folder_.open(folderText_);
-    return journal_.writeDurably(PackJournal::encode(record));
+    return journal_.writeDurably(PackJournal::encode(record_));
 }
 
 FileResult PackOutput::append(std::string_view data)
 {
     if (!started_) {
-        FileResult started = start();
+        FileResult started = start(data.size());
         if (!started.ok())
             return started;
+    } else {
+        // Not synced: a process that dies leaves it to the system, which writes
+        // it out; only a power cut can lose it, and then recovery leaves the
+        // output alone rather than cut what it cannot prove is the pack's.
+        record_.lastAppend = PackJournal::Append{last_.size, last_.size + data.size()};
+        FileResult recorded = journal_.writeDurably(PackJournal::encode(record_));
+        if (!recorded.ok())
+            return recorded;
     }
     const OutputFile::Appended written = OutputFile::append(folder_, outputName_, data, last_);
     if (!written.result.ok() && written.result.error == FileError::ChangedByOther)
@@ -67,19 +90,24 @@ FileResult PackOutput::append(std::string_view data)
     return written.result;
 }
 
-FileResult PackOutput::finish()
+FileResult PackOutput::makeDurable()
 {
-    if (started_) {
-        FileResult synced = OutputFile::sync(path_, last_.identity);
-        if (!synced.ok())
-            return synced;
-    }
-    started_ = false;
-    return release();
+    if (!started_)
+        return FileResult::success();
+    return OutputFile::sync(path_, last_.identity);
+}
+
+FileResult PackOutput::complete()
+{
+    if (!started_)
+        return FileResult::success();
+    // An empty journal is one with nothing to put back.
+    return journal_.writeDurably({});
 }
 
 FileResult PackOutput::release()
 {
+    started_ = false;
     if (!journal_.isOpen())
         return FileResult::success();
     return journal_.remove();
@@ -89,6 +117,12 @@ FileResult PackOutput::restore()
 {
     if (!journal_.isOpen())
         return FileResult::success();
+    // Never touched: a journal that cannot go (or whose going is not confirmed)
+    // is an empty one, which holds nothing to put back.
+    if (!started_) {
+        release();
+        return FileResult::success();
+    }
     FileResult result = FileResult::success();
     if (started_) {
         if (tainted_) {

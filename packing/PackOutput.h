@@ -16,48 +16,59 @@ namespace kolvane {
 //
 // lock() takes the lock on the output's journal. The first append records in
 // the journal, durably, how the output was (absent, or which file and how long)
-// and only then writes. finish() makes the output durable and removes the
-// journal; restore() puts the output back as it was, but only when it is still
-// exactly as this pack's last append left it, and then removes the journal.
-// Until then a crash leaves the journal for the next refresh to put back from.
+// and where that append starts and ends, and only then writes; each later
+// append first records its own start and end there. makeDurable(), then
+// complete() and release() end the pack; restore() puts the output back as it
+// was, but only when it is still exactly as this pack's last append left it,
+// and then removes the journal. Until then a crash leaves the journal for the
+// next refresh to put back from.
 class PackOutput {
 public:
     enum class Lock {
         Taken,
         Busy,       // another pack holds it; nothing was touched
+        Unusable,   // a file is at the journal's name that we may not use, for reason
+        NotAJournal, // a file is at the journal's name that we did not write
         Failed,     // it could not be taken, for reason
         NotPutBack, // a cut-off pack's output could not be put back; the window was told
+        NotUndone,  // a cut-off pack's output was changed by another program and left; told
     };
     struct Locking {
         Lock lock = Lock::Failed;
-        FileResult reason; // with Failed
+        FileResult reason; // with Unusable and Failed
     };
 
     PackOutput(const std::string& folderText, const std::string& extension);
 
     const std::string& path() const { return path_; }
+    std::string journalPath() const { return folderText_ + PackJournal::nameFor(extension_); }
 
     // Takes the lock. A journal left by an interrupted pack is put back first,
     // through PackRecovery, which tells window.
     Locking lock(PackWindow& window);
 
     FileResult append(std::string_view data);
-    // Every append made: makes the output last and lets the journal go.
-    FileResult finish();
+    // Every append made: makes the output last. It can still be put back.
+    FileResult makeDurable();
+    // Made durable: the journal records, durably, that nothing is to be put
+    // back. restore() still can until release().
+    FileResult complete();
+    // Completed: lets the journal go. A failure leaves the pack complete.
+    FileResult release();
     // Puts the output back and lets the journal go. Fails with ChangedByOther,
     // leaving the file alone, when anyone else changed it meanwhile.
     FileResult restore();
 
 private:
-    FileResult start();
-    FileResult release();
+    FileResult start(std::uint64_t firstAppend);
 
     std::string folderText_;
     std::string extension_;
     std::string path_;
     std::string outputName_;
-    FolderHandle folder_; // held from the first append on, so that appends skip the path walk
+    FolderHandle folder_; // held from the lock on, so that appends skip the path walk
     JournalFile journal_;
+    PackJournal::Record record_;
     bool started_ = false; // the output is opened (or made) and its record lasts
     bool created_ = false; // it was made by this pack
     bool appended_ = false; // bytes of this pack are in it

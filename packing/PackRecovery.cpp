@@ -1,6 +1,8 @@
 #include "packing/PackRecovery.h"
 
 
+#include <algorithm>
+
 namespace kolvane {
 
 PackJournal::Recovery PackRecovery::putBack(PackWindow& window, JournalFile& journal)
@@ -14,6 +16,18 @@ PackJournal::Recovery PackRecovery::putBack(PackWindow& window, JournalFile& jou
     case Outcome::PutBack:
         window.showNotice(window.wording().recovered(shown));
         break;
+    case Outcome::LeftAlone:
+        ++window.packState().packsNotUndone;
+        window.showNotice(PackMessages::notUndone(shown));
+        break;
+    case Outcome::NotOurs: {
+        std::vector<std::string>& told = window.packState().namesLeftAlone;
+        if (std::find(told.begin(), told.end(), recovery.outputPath) == told.end()) {
+            told.push_back(recovery.outputPath);
+            window.showNotice(PackMessages::notAJournal(shown));
+        }
+        break;
+    }
     case Outcome::Failed:
         window.showNotice(window.wording().restoreFailed(shown, recovery.reason));
         break;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kolvane {
 
@@ -17,6 +18,11 @@ struct PackState {
     TextBuffer strPackBuffer;
     // The entries the file list control shows.
     MatchingFileList fileList;
+    // Files at journals' names that are no journals of ours, each told once.
+    std::vector<std::string> namesLeftAlone;
+    // Interrupted packs whose outputs another program had changed, so that
+    // they were left as they are, since the window began.
+    int packsNotUndone = 0;
 };
 
 } // namespace kolvane

@@ -58,6 +58,7 @@ TEST(PackJournal, OnlyAWholeRecordIsTakenAsOne)
     record.existed = true;
     record.identity = {2049, 1234567};
     record.size = 42;
+    record.lastAppend = PackJournal::Append{50, 70};
     const std::string bytes = PackJournal::encode(record);
     const std::optional<PackJournal::Record> back = PackJournal::decode(bytes);
     ASSERT_TRUE(back);
@@ -65,6 +66,24 @@ TEST(PackJournal, OnlyAWholeRecordIsTakenAsOne)
     EXPECT_TRUE(back->existed);
     EXPECT_EQ(back->identity, record.identity);
     EXPECT_EQ(back->size, 42u);
+    ASSERT_TRUE(back->lastAppend);
+    EXPECT_EQ(back->lastAppend->start, 50u);
+    EXPECT_EQ(back->lastAppend->end, 70u);
+    // Each append's record is written over the one before: one length for all.
+    PackJournal::Record later = record;
+    later.lastAppend = PackJournal::Append{70, 123456789012};
+    EXPECT_EQ(PackJournal::encode(later).size(), bytes.size());
+    // Torn where it is written over (a power cut): the record stays, its append is unknown.
+    std::string torn = bytes;
+    torn[torn.size() - 30] = torn[torn.size() - 30] == '0' ? '1' : '0';
+    const std::optional<PackJournal::Record> tornBack = PackJournal::decode(torn);
+    ASSERT_TRUE(tornBack);
+    EXPECT_EQ(tornBack->size, 42u);
+    EXPECT_FALSE(tornBack->lastAppend);
+    // The longest output name still fits the journal's bound.
+    later.outputName = "alldata." + std::string(247, 'x');
+    EXPECT_LE(PackJournal::encode(later).size(), PackJournal::kSizeLimit);
+    EXPECT_TRUE(PackJournal::decode(PackJournal::encode(later)));
     // A crash while the journal was written leaves a prefix: nothing to put back.
     for (std::size_t cut = 0; cut < bytes.size(); ++cut)
         EXPECT_FALSE(PackJournal::decode(bytes.substr(0, cut))) << cut;
@@ -112,6 +131,7 @@ TEST_F(PackLockTest, ACleanPackLeavesNoJournalAndARecordOfOurOwnIsPutBack)
     record.existed = true;
     record.identity = output->identity;
     record.size = 6;
+    record.lastAppend = PackJournal::Append{12, 18};
     dir.write("alldata-journal-txt", PackJournal::encode(record));
     window.messages.clear();
     RefreshCommand::re_select_Click(window);

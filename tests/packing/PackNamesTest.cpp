@@ -55,7 +55,11 @@ TEST(PackJournal, EveryNameFitsTheNameLimitAndStaysItsOwn)
 // Packs whose escaped journal name would pass the name limit still pack.
 TEST(PackJournal, ExtensionsWithLongEscapedNamesPack)
 {
-    for (const std::string& extension : {std::string(247, 'e'), std::string(80, '.'), std::string(82, '%')}) {
+    Names extensions = {std::string(247, 'e'), std::string(82, '%')};
+    // Windows drops the dots that end a name.
+    if (PathStyle::kSeparator == '/')
+        extensions.push_back(std::string(80, '.'));
+    for (const std::string& extension : extensions) {
         TempFolder dir;
         dir.write("x." + extension, "a\r\n");
         FakePackWindow window;
@@ -84,10 +88,10 @@ TEST(ExtensionText, RefusesEveryControlCharacterAndKeepsOtherText)
 TEST(FolderText, TheRootInAnySpellingMeansNoFolder)
 {
     const std::string s(1, PathStyle::kSeparator);
-    Names root = {s, s + "." + s, s + "." + s + "." + s};
-    // Where "\\" starts a network name, only "/" doubles.
+    Names root = {s};
+    // Other spellings of the root of a POSIX system (on Windows "\\" starts a network name).
     if (s == "/")
-        root.insert(root.end(), {"//", "///", "/tmp/../", "/tmp/..//"});
+        root.insert(root.end(), {"/./", "/././", "//", "///", "/tmp/../", "/tmp/..//"});
     for (const std::string& text : root) {
         EXPECT_TRUE(FolderText::meansNoFolder(text)) << text;
         FakePackWindow window;

@@ -1,0 +1,180 @@
+// A pack killed outright (SIGKILL) in a real child process, then another
+// program's write, then the next refresh: what others wrote is never cut; and a
+// pack under a low limit of open files refuses before it writes anything.
+#include "packing/PackJournal.h"
+#include "packing/PackOperation.h"
+#include "packing/RefreshCommand.h"
+#include "tests/support/FakePackWindow.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kolvane {
+namespace {
+
+using Names = std::vector<std::string>;
+
+constexpr int kFiles = 60;
+const std::string kOld = "kept\r\n";
+const std::string kNote = "note\n";
+
+std::string inputName(int i)
+{
+    return "f" + std::to_string(100 + i) + ".txt";
+}
+
+// kFiles inputs, each one line; alldata.txt sorts before them.
+void fill(const TempFolder& dir, bool existing)
+{
+    for (int i = 0; i < kFiles; ++i)
+        dir.write(inputName(i), "line " + std::to_string(i) + "\r\n");
+    if (existing)
+        dir.write("alldata.txt", kOld);
+}
+
+// Packs dir in a child process held at event pump pump (the file before it
+// appended, the next one read) and kills it there.
+void packKilledAt(const TempFolder& dir, int pump)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        FakePackWindow window;
+        window.folder = dir.folderText();
+        window.state.intFolderSet = 1;
+        window.onPump = [&](FakePackWindow&, int at) {
+            if (at != pump)
+                return;
+            (void)!::write(fds[1], "x", 1);
+            for (;;)
+                ::pause();
+        };
+        PackOperation::run(window);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    char held = 0;
+    const ssize_t got = ::read(fds[0], &held, 1);
+    ::close(fds[0]);
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(got, 1) << "the pack ended before it was held";
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+void appendNote(const TempFolder& dir)
+{
+    std::ofstream out(TempFolder::native(dir.file("alldata.txt")), std::ios::binary | std::ios::app);
+    out << kNote;
+}
+
+struct KillCase {
+    const char* what;
+    bool existing;
+    int pump;         // held here: pump - 1 files appended
+    bool noteAfter;   // another program appends a note after the kill
+};
+
+class PackCrash : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(PackCrash, TheNextRefreshCutsOnlyThePacksOwnBytes)
+{
+    const KillCase& c = GetParam();
+    TempFolder dir;
+    fill(dir, c.existing);
+    packKilledAt(dir, c.pump);
+    ASSERT_TRUE(dir.exists("alldata-journal-txt"));
+    const std::string left = dir.read("alldata.txt");
+    if (c.noteAfter)
+        appendNote(dir);
+
+    FakePackWindow window;
+    window.folder = dir.folderText();
+    window.state.intFolderSet = 1;
+    RefreshCommand::re_select_Click(window);
+    const std::string output = dir.file("alldata.txt");
+    EXPECT_FALSE(dir.exists("alldata-journal-txt"));
+    if (c.noteAfter) {
+        EXPECT_EQ(dir.read("alldata.txt"), left + kNote);
+        EXPECT_EQ(window.messages, Names{"前回中断されたパックを元に戻せません: " + output
+                                         + "\n別のプログラムがファイルを変更したため、そのままにしました"});
+        EXPECT_EQ(window.state.packsNotUndone, 1);
+        // A pack then stops before it appends to an output that holds both.
+        window.messages.clear();
+        appendNote(dir);
+        packKilledAt(dir, 3);
+        appendNote(dir);
+        const std::string both = dir.read("alldata.txt");
+        EXPECT_EQ(PackOperation::run(window), PackOutcome::NotRestored);
+        EXPECT_EQ(dir.read("alldata.txt"), both);
+    } else {
+        if (c.existing) {
+            EXPECT_EQ(dir.read("alldata.txt"), kOld);
+        } else {
+            EXPECT_FALSE(dir.exists("alldata.txt"));
+        }
+        EXPECT_EQ(window.messages, Names{"前回中断されたパックを元に戻しました: " + output});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Killed, PackCrash,
+                         ::testing::Values(KillCase{"AfterTheFirstAppend", true, 3, false},
+                                           KillCase{"AfterTheFirstAppendThenANote", true, 3, true},
+                                           KillCase{"NearTheEndThenANote", true, kFiles, true},
+                                           KillCase{"AfterItMadeTheOutput", false, 2, false},
+                                           KillCase{"AfterItMadeTheOutputThenANote", false, 2, true},
+                                           KillCase{"NearTheEnd", false, kFiles, false}),
+                         [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.what); });
+
+// Whatever the limit of open files, the pack either packs or refuses with the
+// output exactly as it was: an output is never left changed for want of a file.
+TEST(PackFileLimit, ALowLimitRefusesBeforeAnythingIsWritten)
+{
+    for (rlim_t limit = 4; limit <= 16; ++limit) {
+        SCOPED_TRACE("RLIMIT_NOFILE " + std::to_string(limit));
+        TempFolder dir;
+        dir.write("a.txt", "a\r\n");
+        dir.write("b.txt", "b\r\n");
+        dir.write("alldata.txt", kOld);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Only the three standard streams stay open, as in a fresh process.
+            for (int fd = 3; fd < 1024; ++fd)
+                ::close(fd);
+            const rlimit bound{limit, limit};
+            ::setrlimit(RLIMIT_NOFILE, &bound);
+            FakePackWindow window;
+            window.folder = dir.folderText();
+            window.state.intFolderSet = 1;
+            ::_exit(static_cast<int>(PackOperation::run(window)));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        const auto outcome = static_cast<PackOutcome>(WEXITSTATUS(status));
+        EXPECT_NE(outcome, PackOutcome::NotRestored);
+        if (outcome == PackOutcome::Done) {
+            // alldata.txt is read as it stands after a.txt.
+            EXPECT_EQ(dir.read("alldata.txt"), kOld + "a\r\n" + kOld + "a\r\n" + "b\r\n");
+        } else {
+            EXPECT_EQ(dir.read("alldata.txt"), kOld) << static_cast<int>(outcome);
+        }
+        EXPECT_FALSE(dir.exists("alldata-journal-txt"));
+    }
+}
+
+} // namespace
+} // namespace kolvane
