@@ -253,7 +253,8 @@ bool PackJournal::mayBeOurs(std::string_view bytes)
 PackJournal::Recovery PackJournal::recover(const std::string& folderText, JournalFile& journal)
 {
     using Outcome = Recovery::Outcome;
-    const FileResultOr<std::string> bytes = journal.read();
+    // One byte past the bound tells a file too long to be ours.
+    const FileResultOr<std::string> bytes = journal.read(kSizeLimit + 1);
     if (!bytes.ok()) {
         journal.close();
         return {Outcome::Failed, journal.path(), bytes.result()};

@@ -30,7 +30,7 @@ PackOutput::Locking PackOutput::lock(PackWindow& window)
         // Another user's journal is as good as a pack under way: never ours to use.
         if (*how != JournalFile::Lock::Held)
             return {Lock::Busy, {}};
-        const FileResultOr<std::string> bytes = journal_.read();
+        const FileResultOr<std::string> bytes = journal_.read(PackJournal::kSizeLimit + 1);
         if (!bytes.ok())
             return {Lock::Unusable, bytes.result()};
         if (bytes->empty() || attempt > 0)
@@ -78,7 +78,7 @@ FileResult PackOutput::append(std::string_view data)
         // it out; only a power cut can lose it, and then recovery leaves the
         // output alone rather than cut what it cannot prove is the pack's.
         record_.lastAppend = PackJournal::Append{last_.size, last_.size + data.size()};
-        FileResult recorded = journal_.writeDurably(PackJournal::encode(record_));
+        FileResult recorded = journal_.writeOver(PackJournal::encode(record_));
         if (!recorded.ok())
             return recorded;
     }

@@ -4,6 +4,7 @@
 #include "platform/files/FileResult.h"
 #include "platform/files/FileResultOr.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -41,11 +42,16 @@ public:
     bool isOpen() const { return handle_.valid(); }
     const std::string& path() const { return path_; }
 
-    // The whole contents (the journal is small).
-    FileResultOr<std::string> read() const;
+    // The contents up to limit bytes: a file at a journal's name may be anything,
+    // of any size, and is never read past what a journal can hold.
+    FileResultOr<std::string> read(std::size_t limit) const;
     // Replaces the contents with bytes and makes them, and the journal's entry
     // in its folder, durable before it returns.
     FileResult writeDurably(std::string_view bytes);
+    // Writes bytes over the start of the contents, in place, without waiting for
+    // the disk: a process that dies leaves them to the system, which writes them
+    // out. Bytes of the length written before leave no old byte behind.
+    FileResult writeOver(std::string_view bytes);
     // Removes the journal from its folder, durably, while still holding the
     // lock, and then lets the lock go.
     FileResult remove();

@@ -54,29 +54,29 @@ FileResultOr<JournalFile::Lock> JournalFile::open(const std::string& path, Absen
     }
 }
 
-FileResultOr<std::string> JournalFile::read() const
+FileResultOr<std::string> JournalFile::read(std::size_t limit) const
 {
-    std::string bytes;
-    char chunk[4096];
-    for (off_t at = 0;;) {
-        const ssize_t got = ::pread(handle_.get(), chunk, sizeof chunk, at);
+    std::string bytes(limit, '\0');
+    std::size_t done = 0;
+    while (done < limit) {
+        const ssize_t got = ::pread(handle_.get(), bytes.data() + done, limit - done, static_cast<off_t>(done));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             return FileResult::failure(errno);
         }
         if (got == 0)
-            return bytes;
-        bytes.append(chunk, static_cast<std::size_t>(got));
-        at += got;
+            break;
+        done += static_cast<std::size_t>(got);
     }
+    bytes.resize(done);
+    return bytes;
 }
 
-FileResult JournalFile::writeDurably(std::string_view bytes)
+namespace {
+
+FileResult writeAll(int fd, std::string_view bytes)
 {
-    const int fd = handle_.get();
-    if (::ftruncate(fd, 0) != 0)
-        return FileResult::failure(errno);
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
         if (put < 0) {
@@ -86,6 +86,23 @@ FileResult JournalFile::writeDurably(std::string_view bytes)
         }
         done += static_cast<std::size_t>(put);
     }
+    return FileResult::success();
+}
+
+} // namespace
+
+FileResult JournalFile::writeOver(std::string_view bytes)
+{
+    return writeAll(handle_.get(), bytes);
+}
+
+FileResult JournalFile::writeDurably(std::string_view bytes)
+{
+    const int fd = handle_.get();
+    if (::ftruncate(fd, 0) != 0)
+        return FileResult::failure(errno);
+    if (FileResult written = writeAll(fd, bytes); !written.ok())
+        return written;
     if (::fsync(fd) != 0)
         return FileResult::failure(errno);
     return FileStatus::syncFolderOf(path_);

@@ -77,34 +77,32 @@ FileResultOr<JournalFile::Lock> JournalFile::open(const std::string& path, Absen
     }
 }
 
-FileResultOr<std::string> JournalFile::read() const
+FileResultOr<std::string> JournalFile::read(std::size_t limit) const
 {
-    std::string bytes;
-    char chunk[4096];
-    for (std::uint64_t at = 0;;) {
+    std::string bytes(limit, '\0');
+    std::size_t done = 0;
+    while (done < limit) {
         OVERLAPPED where {};
-        where.Offset = static_cast<DWORD>(at);
-        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        where.Offset = static_cast<DWORD>(done);
         DWORD got = 0;
-        if (!ReadFile(handle_.get(), chunk, sizeof chunk, &got, &where)) {
+        if (!ReadFile(handle_.get(), bytes.data() + done, static_cast<DWORD>(limit - done), &got, &where)) {
             const DWORD error = GetLastError();
             if (error == ERROR_HANDLE_EOF)
-                return bytes;
+                break;
             return FileResult::failure(static_cast<int>(error));
         }
         if (got == 0)
-            return bytes;
-        bytes.append(chunk, got);
-        at += got;
+            break;
+        done += got;
     }
+    bytes.resize(done);
+    return bytes;
 }
 
-FileResult JournalFile::writeDurably(std::string_view bytes)
+namespace {
+
+FileResult writeAll(HANDLE file, std::string_view bytes)
 {
-    const HANDLE file = handle_.get();
-    FILE_END_OF_FILE_INFO empty {};
-    if (!SetFileInformationByHandle(file, FileEndOfFileInfo, &empty, sizeof empty))
-        return lastError();
     for (std::size_t done = 0; done < bytes.size();) {
         OVERLAPPED where {};
         where.Offset = static_cast<DWORD>(done);
@@ -115,6 +113,24 @@ FileResult JournalFile::writeDurably(std::string_view bytes)
             return FileResult::failure(ERROR_WRITE_FAULT);
         done += put;
     }
+    return FileResult::success();
+}
+
+} // namespace
+
+FileResult JournalFile::writeOver(std::string_view bytes)
+{
+    return writeAll(handle_.get(), bytes);
+}
+
+FileResult JournalFile::writeDurably(std::string_view bytes)
+{
+    const HANDLE file = handle_.get();
+    FILE_END_OF_FILE_INFO empty {};
+    if (!SetFileInformationByHandle(file, FileEndOfFileInfo, &empty, sizeof empty))
+        return lastError();
+    if (FileResult written = writeAll(file, bytes); !written.ok())
+        return written;
     if (!FlushFileBuffers(file))
         return lastError();
     std::wstring widePath;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <sys/resource.h>
@@ -137,6 +138,42 @@ INSTANTIATE_TEST_SUITE_P(Killed, PackCrash,
                                            KillCase{"AfterItMadeTheOutputThenANote", false, 2, true},
                                            KillCase{"NearTheEnd", false, kFiles, false}),
                          [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.what); });
+
+// The process's data segment now, in bytes, as the system counts it against RLIMIT_DATA.
+rlim_t dataInUse()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmData:"))
+            return rlim_t(std::stoull(line.substr(7))) << 10;
+    }
+    return 0;
+}
+
+// A huge file at a journal's name is read no further than a journal can be long.
+TEST(PackJournalBound, AHugeFileAtTheJournalsNameIsLeftAloneUnread)
+{
+    TempFolder dir;
+    dir.write("a.txt", "a\r\n");
+    dir.write("alldata-journal-md", "");
+    std::filesystem::resize_file(TempFolder::native(dir.file("alldata-journal-md")), std::uintmax_t(1) << 30);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Far less than the file on top of what the process holds (a sanitizer's
+        // shadow included): reading it whole would fail.
+        const rlim_t limit = dataInUse() + (rlim_t(256) << 20);
+        const rlimit bound{limit, limit};
+        ::setrlimit(RLIMIT_DATA, &bound);
+        FakePackWindow window(dir.folderText());
+        RefreshCommand::re_select_Click(window);
+        ::_exit(window.messages.size() == 1 && window.state.fileList.count() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(std::filesystem::file_size(TempFolder::native(dir.file("alldata-journal-md"))), std::uintmax_t(1) << 30);
+}
 
 // Whatever the limit of open files, the pack either packs or refuses with the
 // output exactly as it was: an output is never left changed for want of a file.

@@ -81,7 +81,7 @@ TEST(JournalFileWindows, OneHolderItsBytesAndAFreshJournalAfterRemoval)
 
     ASSERT_TRUE(first.writeDurably("a longer record\n").ok());
     ASSERT_TRUE(first.writeDurably("record\n").ok());
-    FileResultOr<std::string> bytes = first.read();
+    FileResultOr<std::string> bytes = first.read(4096);
     ASSERT_TRUE(bytes.ok());
     EXPECT_EQ(*bytes, "record\n") << "replaced whole, nothing of the longer one left";
 
@@ -91,7 +91,7 @@ TEST(JournalFileWindows, OneHolderItsBytesAndAFreshJournalAfterRemoval)
     lock = second.open(path, kCreate);
     ASSERT_TRUE(lock.ok());
     EXPECT_EQ(*lock, Lock::Held);
-    bytes = second.read();
+    bytes = second.read(4096);
     ASSERT_TRUE(bytes.ok());
     EXPECT_EQ(*bytes, "");
 
