@@ -4,6 +4,7 @@
 
 #include "platform/files/OutputFile.h"
 #include "platform/files/PathStyle.h"
+#include "platform/text/AsciiCase.h"
 
 #include <algorithm>
 #include <charconv>
@@ -51,10 +52,6 @@ std::vector<std::string_view> fields(std::string_view line)
     return parts;
 }
 
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool number(std::string_view text, std::uint64_t& value)
 {
@@ -148,7 +145,7 @@ std::string PackJournal::nameFor(std::string_view extension)
     std::string name(kPrefix);
     for (const char c : extension) {
         const auto byte = static_cast<unsigned char>(c);
-        const char kept = PathStyle::kNamesFoldCase ? asciiLower(c) : c;
+        const char kept = PathStyle::kNamesFoldCase ? AsciiCase::lower(c) : c;
         folded.push_back(kept);
         if (keptAsIs(byte)) {
             name.push_back(kept);
@@ -171,15 +168,7 @@ bool PackJournal::isJournalName(std::string_view name)
 
 bool PackJournal::sameName(std::string_view a, std::string_view b)
 {
-    if (!PathStyle::kNamesFoldCase)
-        return a == b;
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (asciiLower(a[i]) != asciiLower(b[i]))
-            return false;
-    }
-    return true;
+    return PathStyle::kNamesFoldCase ? AsciiCase::equal(a, b) : a == b;
 }
 
 // One line: magic, the version, existed or new, volume, file, size, the

@@ -18,6 +18,7 @@ public:
     static constexpr std::string_view kDone = "パック完了";
     static constexpr std::string_view kBusy = "このフォルダでは別のパックが実行中です";
     static constexpr std::string_view kNotAJournal = "パックの記録ではありません";
+    static constexpr std::string_view kOtherUsers = "別のユーザーのファイルです";
 
     // The reason of a failure in the user's words: Japanese for the kinds every
     // platform knows, the system's own text for the rest.

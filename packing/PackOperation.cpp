@@ -163,6 +163,10 @@ PackRun::Reached PackRun::outputFor(const std::string& extension)
         return {nullptr, {PackOutcome::JournalUnusable,
                           PackMessages::journalUnusable(window_.displayName(output->journalPath()),
                                                         PackMessages::kNotAJournal)}};
+    case PackOutput::Lock::OtherUsers:
+        return {nullptr, {PackOutcome::JournalUnusable,
+                          PackMessages::journalUnusable(window_.displayName(output->journalPath()),
+                                                        PackMessages::kOtherUsers)}};
     case PackOutput::Lock::Failed:
         return {nullptr, writeFailure(*output, locking.reason, extension)};
     // The window has been told which output and why.

@@ -23,13 +23,18 @@ PackOutput::Locking PackOutput::lock(PackWindow& window)
     for (int attempt = 0;; ++attempt) {
         const FileResultOr<JournalFile::Lock> how = journal_.open(journalPath, JournalFile::Absent::Create);
         if (!how.ok()) {
-            // A file there that cannot be our journal, or no room to make one.
-            const bool present = OutputFile::state(journalPath).result().error != FileError::NotFound;
-            return {present ? Lock::Unusable : Lock::Failed, how.result()};
+            // A file there that cannot be our journal, or no room to make one. A
+            // folder or a device there is told as what it is (Windows opens a
+            // folder with "access denied").
+            const FileError there = OutputFile::state(journalPath).result().error;
+            if (there == FileError::IsFolder || there == FileError::NotRegularFile)
+                return {Lock::Unusable, FileResult::failure(there)};
+            return {there == FileError::NotFound ? Lock::Failed : Lock::Unusable, how.result()};
         }
-        // Another user's journal is as good as a pack under way: never ours to use.
-        if (*how != JournalFile::Lock::Held)
+        if (*how == JournalFile::Lock::HeldByOther)
             return {Lock::Busy, {}};
+        if (*how == JournalFile::Lock::NotOurs)
+            return {Lock::OtherUsers, {}};
         const FileResultOr<std::string> bytes = journal_.read(PackJournal::kSizeLimit + 1);
         if (!bytes.ok())
             return {Lock::Unusable, bytes.result()};

@@ -29,6 +29,7 @@ public:
         Busy,       // another pack holds it; nothing was touched
         Unusable,   // a file is at the journal's name that we may not use, for reason
         NotAJournal, // a file is at the journal's name that we did not write
+        OtherUsers,  // another user's journal, which no pack of theirs holds
         Failed,     // it could not be taken, for reason
         NotPutBack, // a cut-off pack's output could not be put back; the window was told
         NotUndone,  // a cut-off pack's output was changed by another program and left; told

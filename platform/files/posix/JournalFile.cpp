@@ -28,8 +28,12 @@ FileResultOr<JournalFile::Lock> JournalFile::open(const std::string& path, Absen
         const struct stat& info = opened->info;
         if (!S_ISREG(info.st_mode))
             return FileResult::failure(FileError::NotRegularFile);
-        if (info.st_uid != ::geteuid())
+        // Another user's: a live pack of theirs holds it, or it is never ours to use.
+        if (info.st_uid != ::geteuid()) {
+            if (::flock(opened->handle.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+                return Lock::HeldByOther;
             return Lock::NotOurs;
+        }
         if (::flock(opened->handle.get(), LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK)
                 return Lock::HeldByOther;

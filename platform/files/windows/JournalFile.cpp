@@ -3,6 +3,7 @@
 #include "platform/files/windows/HandleCalls.h"
 #include "platform/files/windows/FileOwner.h"
 #include "platform/files/windows/HandleInfo.h"
+#include "platform/files/windows/VolumeTraits.h"
 #include "platform/files/windows/WideText.h"
 
 #include <windows.h>
@@ -47,23 +48,38 @@ FileResultOr<JournalFile::Lock> JournalFile::open(const std::string& path, Absen
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
         if (!file.valid())
             return lastError();
+        // OPEN_ALWAYS tells an existing file by ERROR_ALREADY_EXISTS.
+        const bool madeHere = create && GetLastError() != ERROR_ALREADY_EXISTS;
+        // A journal this call made is never left behind by a refusal.
+        const auto refuse = [&file, madeHere](auto refusal) {
+            if (madeHere)
+                HandleCalls::removeName(file.get());
+            return FileResultOr<Lock>(refusal);
+        };
         HandleInfo info;
         FileResult described = HandleInfo::of(file.get(), info);
         if (!described.ok())
-            return described;
+            return refuse(described);
         if (!info.isPlainFile())
-            return FileResult::failure(FileError::NotRegularFile);
-        bool ours = false;
-        FileResult owned = FileOwner::isOurs(file.get(), ours);
-        if (!owned.ok())
-            return owned;
-        if (!ours)
-            return Lock::NotOurs;
+            return refuse(FileResult::failure(FileError::NotRegularFile));
+        // Only a volume that keeps owners tells whose a journal is; elsewhere the
+        // lock alone decides.
+        if (VolumeTraits::keepsOwners(file.get())) {
+            bool ours = false;
+            FileResult owned = FileOwner::isOurs(file.get(), ours);
+            if (!owned.ok())
+                return refuse(owned);
+            // Another user's: a live pack of theirs holds it, or it is never ours to use.
+            if (!ours) {
+                const bool held = !HandleCalls::lockExclusiveNow(file.get()) && GetLastError() == ERROR_LOCK_VIOLATION;
+                return refuse(held ? Lock::HeldByOther : Lock::NotOurs);
+            }
+        }
         if (!HandleCalls::lockExclusiveNow(file.get())) {
             const DWORD error = GetLastError();
             if (error == ERROR_LOCK_VIOLATION)
                 return Lock::HeldByOther;
-            return FileResult::failure(static_cast<int>(error));
+            return refuse(FileResult::failure(static_cast<int>(error)));
         }
         if (deletePending(file.get())) {
             file.close();
