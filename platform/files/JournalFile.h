@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/files/FileHandle.h"
+#include "platform/files/FolderHandle.h"
 #include "platform/files/FileResult.h"
 #include "platform/files/FileResultOr.h"
 
@@ -37,7 +38,8 @@ public:
     JournalFile& operator=(JournalFile&&) noexcept = default;
 
     // Opens the journal at path and takes the lock without waiting; the value
-    // says how that went, and only with Held is the object open.
+    // says how that went, and only with Held is the object open. Its folder is
+    // opened first and held for as long as the journal is.
     FileResultOr<Lock> open(const std::string& path, Absent absent);
     bool isOpen() const { return handle_.valid(); }
     const std::string& path() const { return path_; }
@@ -53,13 +55,22 @@ public:
     // out. Bytes of the length written before leave no old byte behind.
     FileResult writeOver(std::string_view bytes);
     // Removes the journal from its folder, durably, while still holding the
-    // lock, and then lets the lock go.
+    // lock, and then lets the lock go; a name that no longer leads to this
+    // journal is left alone (Replaced). When the name cannot be removed the
+    // journal stays open and locked.
     FileResult remove();
     // Lets the lock go and leaves the file.
-    void close() { handle_.close(); }
+    void close()
+    {
+        handle_.close();
+        folder_.close();
+    }
 
 private:
     std::string path_;
+    // The folder it was opened in, held: every later step (the folder's sync,
+    // the removal) acts in that folder even if it was moved or replaced meanwhile.
+    FolderHandle folder_;
     FileHandle handle_;
 };
 

@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace kolvane {
 
@@ -16,13 +17,43 @@ constexpr mode_t kJournalMode = 0600;
 
 } // namespace
 
+namespace {
+
+// The folder text and the bare name of path.
+std::pair<std::string, std::string> split(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return {std::string(), path};
+    return {path.substr(0, slash + 1), path.substr(slash + 1)};
+}
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Some file systems cannot sync a folder; their entries are as durable as they get.
+FileResult syncFolder(int folder)
+{
+    if (::fsync(folder) != 0 && errno != EINVAL && errno != EROFS)
+        return FileResult::failure(errno);
+    return FileResult::success();
+}
+
+} // namespace
+
 FileResultOr<JournalFile::Lock> JournalFile::open(const std::string& path, Absent absent)
 {
     close();
     const bool create = absent == Absent::Create;
+    const auto [folderText, name] = split(path);
+    FolderHandle folder;
+    if (FileResult opened = folder.open(folderText); !opened.ok())
+        return opened;
     for (;;) {
         const int flags = O_RDWR | O_NOFOLLOW | (create ? O_CREAT : 0);
-        FileResultOr<FileStatus::Opened> opened = FileStatus::open(AT_FDCWD, path.c_str(), flags, kJournalMode);
+        FileResultOr<FileStatus::Opened> opened = FileStatus::open(folder.handle(), name.c_str(), flags, kJournalMode);
         if (!opened.ok())
             return opened.result();
         const struct stat& info = opened->info;
@@ -42,17 +73,18 @@ FileResultOr<JournalFile::Lock> JournalFile::open(const std::string& path, Absen
         // The holder that just let go may have removed it first: then it is not
         // the journal at the name any more, and the name is looked at again.
         struct stat atName {};
-        if (::lstat(path.c_str(), &atName) != 0) {
+        if (::fstatat(folder.handle(), name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno == ENOENT && create)
                 continue;
             return FileResult::failure(errno);
         }
-        if (atName.st_dev != info.st_dev || atName.st_ino != info.st_ino) {
+        if (!sameFile(atName, info)) {
             if (create)
                 continue;
             return FileResult::failure(ENOENT);
         }
         path_ = path;
+        folder_ = std::move(folder);
         handle_ = std::move(opened->handle);
         return Lock::Held;
     }
@@ -109,17 +141,30 @@ FileResult JournalFile::writeDurably(std::string_view bytes)
         return written;
     if (::fsync(fd) != 0)
         return FileResult::failure(errno);
-    return FileStatus::syncFolderOf(path_);
+    return syncFolder(folder_.handle());
 }
 
 FileResult JournalFile::remove()
 {
-    if (::unlink(path_.c_str()) != 0) {
+    const std::string name = split(path_).second;
+    // Only the journal this object holds: a name that leads elsewhere now is
+    // another pack's journal (or anyone's file), never ours to remove.
+    struct stat held {};
+    struct stat atName {};
+    if (::fstat(handle_.get(), &held) != 0)
+        return FileResult::failure(errno);
+    if (::fstatat(folder_.handle(), name.c_str(), &atName, AT_SYMLINK_NOFOLLOW) != 0) {
         const int error = errno;
         close();
         return FileResult::failure(error);
     }
-    FileResult synced = FileStatus::syncFolderOf(path_);
+    if (!sameFile(held, atName)) {
+        close();
+        return FileResult::failure(FileError::Replaced);
+    }
+    if (::unlinkat(folder_.handle(), name.c_str(), 0) != 0)
+        return FileResult::failure(errno);
+    FileResult synced = syncFolder(folder_.handle());
     close();
     return synced;
 }

@@ -43,6 +43,11 @@ FileResultOr<JournalFile::Lock> JournalFile::open(const std::string& path, Absen
     FileResult made = WideText::longPath(path, widePath);
     if (!made.ok())
         return made;
+    // Held without delete sharing, so that the folder cannot be moved or
+    // replaced while the journal is held.
+    FolderHandle folder;
+    if (FileResult opened = folder.open(path.substr(0, path.find_last_of("\\/") + 1)); !opened.ok())
+        return opened;
     for (;;) {
         FileHandle file(CreateFileW(widePath.c_str(), kAccess, kSharing, nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
@@ -88,6 +93,7 @@ FileResultOr<JournalFile::Lock> JournalFile::open(const std::string& path, Absen
             return FileResult::failure(ERROR_FILE_NOT_FOUND);
         }
         path_ = path;
+        folder_ = std::move(folder);
         handle_ = std::move(file);
         return Lock::Held;
     }
@@ -161,10 +167,10 @@ FileResult JournalFile::remove()
     // The name goes now, or where the system cannot do that, when the handle
     // closes, which is also when the lock goes: a late comer that opened it
     // meanwhile finds it pending deletion and lets it be.
-    FileHandle file = std::move(handle_);
-    if (!HandleCalls::removeName(file.get()))
+    if (!HandleCalls::removeName(handle_.get()))
         return lastError();
-    if (!file.close())
+    folder_.close();
+    if (!handle_.close())
         return lastError();
     std::wstring widePath;
     FileResult made = WideText::longPath(path_, widePath);

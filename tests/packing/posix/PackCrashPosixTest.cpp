@@ -4,6 +4,7 @@
 #include "packing/PackJournal.h"
 #include "packing/PackOperation.h"
 #include "packing/RefreshCommand.h"
+#include "platform/files/JournalFile.h"
 #include "tests/support/FakePackWindow.h"
 #include "tests/support/TempFolder.h"
 
@@ -173,6 +174,35 @@ TEST(PackJournalBound, AHugeFileAtTheJournalsNameIsLeftAloneUnread)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_EQ(std::filesystem::file_size(TempFolder::native(dir.file("alldata-journal-md"))), std::uintmax_t(1) << 30);
+}
+
+// A pack whose folder is moved away and replaced while it runs ends in the
+// folder it began in: the journal of a pack in the new folder is never touched.
+TEST(PackMovedFolder, APackEndsInTheFolderItBeganIn)
+{
+    TempFolder root;
+    root.makeFolder("F");
+    const std::string folder = root.file("F") + "/";
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        root.write(std::string("F/") + name, "x\r\n");
+    JournalFile second;
+    FakePackWindow window(folder);
+    window.onPump = [&](FakePackWindow&, int pump) {
+        if (pump != 2)
+            return;
+        std::filesystem::rename(TempFolder::native(root.file("F")), TempFolder::native(root.file("F.old")));
+        root.makeFolder("F");
+        const FileResultOr<JournalFile::Lock> lock = second.open(folder + "alldata-journal-txt", JournalFile::Absent::Create);
+        ASSERT_TRUE(lock.ok());
+        ASSERT_EQ(*lock, JournalFile::Lock::Held);
+    };
+    PackOperation::run(window);
+    EXPECT_FALSE(root.exists("F.old/alldata-journal-txt"));
+    EXPECT_TRUE(root.exists("F/alldata-journal-txt"));
+    // Still held by the second pack: a third one is refused.
+    FakePackWindow third(folder);
+    root.write("F/d.txt", "d\r\n");
+    EXPECT_EQ(PackOperation::run(third), PackOutcome::Busy);
 }
 
 // Whatever the limit of open files, the pack either packs or refuses with the

@@ -30,8 +30,16 @@ bool giveToEveryone(const std::string& path)
                                     nullptr);
     bool given = false;
     if (file != INVALID_HANDLE_VALUE) {
+        // Read back: Wine takes the call and keeps the owner it had.
+        PSID owner = nullptr;
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
         given = SetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, everyone, nullptr, nullptr, nullptr)
-            == ERROR_SUCCESS;
+                == ERROR_SUCCESS
+            && GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
+                               &descriptor)
+                == ERROR_SUCCESS
+            && EqualSid(owner, everyone);
+        LocalFree(descriptor);
         CloseHandle(file);
     }
     FreeSid(everyone);
