@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <fstream>
 #include <utility>
 #include <vector>
 
@@ -69,6 +71,22 @@ bool field(std::string_view& text, char stop, std::uint64_t& value)
     return true;
 }
 
+// "nn:" and kEdge bytes in hex, of which the first nn count, then a space.
+bool edgeField(std::string_view& text, std::string& bytes)
+{
+    std::uint64_t size = 0;
+    constexpr std::size_t hexSize = 2 * PackJournal::kEdge;
+    if (text.size() < 3 + hexSize + 1 || text[2] != ':' || !number(text.substr(0, 2), size)
+        || size > PackJournal::kEdge || text[3 + hexSize] != ' ')
+        return false;
+    const std::optional<std::string> all = unhex(text.substr(3, hexSize));
+    if (!all)
+        return false;
+    bytes = all->substr(0, size);
+    text.remove_prefix(3 + hexSize + 1);
+    return true;
+}
+
 constexpr std::size_t kCheckDigits = 16;
 
 // FNV-1a over bytes: a record torn by a power cut fails it.
@@ -103,6 +121,30 @@ std::optional<PackJournal::Record> decodeFirstVersion(std::string_view bytes)
     return record;
 }
 
+// size bytes of the file at path from offset; empty when they cannot be read.
+std::string bytesAt(const std::string& path, std::uint64_t offset, std::size_t size)
+{
+    std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
+    std::string bytes(size, '\0');
+    if (!in.seekg(static_cast<std::streamoff>(offset)) || !in.read(bytes.data(), static_cast<std::streamsize>(size)))
+        return {};
+    return bytes;
+}
+
+// Whether a file of size, at path, ends within the append recorded, with that
+// append's own bytes there: its first bytes where it starts, and, when it is
+// whole, its last ones where it ends.
+bool endsInAppend(const std::string& path, std::uint64_t size, const PackJournal::Append& append)
+{
+    if (size < append.start || size > append.end)
+        return false;
+    const std::size_t written = static_cast<std::size_t>(std::min<std::uint64_t>(size - append.start, append.head.size()));
+    if (written > 0 && bytesAt(path, append.start, written) != append.head.substr(0, written))
+        return false;
+    return size != append.end || append.tail.empty()
+        || bytesAt(path, append.end - append.tail.size(), append.tail.size()) == append.tail;
+}
+
 // What the record of an interrupted pack tells to do with its output at path,
 // done: only bytes that are provably the pack's own are taken away.
 PackJournal::Recovery putBackOutput(const std::string& path, const PackJournal::Record& record)
@@ -121,9 +163,8 @@ PackJournal::Recovery putBackOutput(const std::string& path, const PackJournal::
     // It ends inside or at the end of the append under way: every byte past the
     // old end is the pack's. Without a whole record of that append, only a file
     // the pack made and never wrote to is known.
-    const bool ours = record.lastAppend
-        ? now.size >= record.lastAppend->start && now.size <= record.lastAppend->end
-        : !record.existed && now.size == 0;
+    const bool ours = record.lastAppend ? endsInAppend(path, now.size, *record.lastAppend)
+                                        : !record.existed && now.size == 0;
     if (!ours)
         return {Outcome::LeftAlone, path, {}};
     // Exactly as looked at: a writer that got in since is not cut.
@@ -138,6 +179,12 @@ PackJournal::Recovery putBackOutput(const std::string& path, const PackJournal::
 }
 
 } // namespace
+
+PackJournal::Append PackJournal::appendOf(std::uint64_t start, std::string_view data)
+{
+    const std::size_t edge = std::min(data.size(), kEdge);
+    return {start, start + data.size(), std::string(data.substr(0, edge)), std::string(data.substr(data.size() - edge))};
+}
 
 std::string PackJournal::nameFor(std::string_view extension)
 {
@@ -181,13 +228,24 @@ std::string PackJournal::encode(const Record& record)
         std::string digits = std::to_string(value);
         return std::string(20 - digits.size(), '0') + digits;
     };
-    const Append last = record.lastAppend.value_or(Append{record.size, record.size});
+    const Append last = record.lastAppend.value_or(Append{record.size, record.size, {}, {}});
+    const auto edge = [](const std::string& bytes) {
+        std::string text = bytes.size() < 10 ? "0" + std::to_string(bytes.size()) : std::to_string(bytes.size());
+        text.append(":");
+        for (const char c : bytes) {
+            const auto byte = static_cast<unsigned char>(c);
+            text.push_back(kHex[byte >> 4]);
+            text.push_back(kHex[byte & 0xF]);
+        }
+        return text.append(2 * (kEdge - bytes.size()), '0');
+    };
     std::string text(kMagic);
     text.append(" 2 ").append(record.existed ? "existed " : "new ");
     text.append(wide(record.identity.volume)).append(" ").append(wide(record.identity.file)).append(" ");
     text.append(wide(record.size)).append(" ");
     text.append(std::to_string(record.outputName.size())).append(":").append(record.outputName).append(" ");
     text.append(wide(last.start)).append(" ").append(wide(last.end)).append(" ");
+    text.append(edge(last.head)).append(" ").append(edge(last.tail)).append(" ");
     text.append(checkOf(text)).append(" end\n");
     return text;
 }
@@ -228,7 +286,7 @@ std::optional<PackJournal::Record> PackJournal::decode(std::string_view bytes)
     // The append's part is all that is ever written over: torn, it tells nothing.
     Append last;
     if (field(bytes, ' ', last.start) && field(bytes, ' ', last.end) && last.start <= last.end
-        && bytes.size() == kCheckDigits + 5
+        && edgeField(bytes, last.head) && edgeField(bytes, last.tail) && bytes.size() == kCheckDigits + 5
         && bytes.substr(0, kCheckDigits) == checkOf(whole.substr(0, whole.size() - bytes.size())))
         record.lastAppend = last;
     return record;

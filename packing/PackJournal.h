@@ -29,11 +29,16 @@ public:
     // counts UTF-16 units, never more than the UTF-8 bytes).
     static constexpr std::size_t kNameLimit = 255;
 
-    // The bytes of one append: where the output ends before it and after it.
+    // The bytes of one append: where the output ends before it and after it,
+    // and its first and last bytes (kEdge at most), which tell its bytes from
+    // another program's.
     struct Append {
         std::uint64_t start = 0;
         std::uint64_t end = 0;
+        std::string head;
+        std::string tail;
     };
+    static constexpr std::size_t kEdge = 32;
 
     // What putting the output back needs: its bare name, whether it was there
     // before the pack, which file it was and how long, and the append under way.
@@ -62,7 +67,10 @@ public:
     };
 
     // No journal of ours is longer: anything longer is not read past it.
-    static constexpr std::size_t kSizeLimit = 512;
+    static constexpr std::size_t kSizeLimit = 640;
+
+    // The record of appending data at start.
+    static Append appendOf(std::uint64_t start, std::string_view data);
 
     static std::string nameFor(std::string_view extension);
     // A name nameFor gives for some extension.
@@ -84,8 +92,8 @@ public:
     // Puts back the output of the journal held in journal, in folderText, and
     // removes the journal unless putting back failed for a reason that may pass.
     // The output is cut back (or removed, when the pack made it) only when it
-    // is still the file recorded and ends within the last recorded append;
-    // otherwise it is left exactly as it is.
+    // is still the file recorded and ends within the last recorded append, with
+    // that append's bytes where it ends; otherwise it is left exactly as it is.
     static Recovery recover(const std::string& folderText, JournalFile& journal);
 };
 

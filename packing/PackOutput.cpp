@@ -55,7 +55,7 @@ PackOutput::Locking PackOutput::lock(PackWindow& window)
     }
 }
 
-FileResult PackOutput::start(std::uint64_t firstAppend)
+FileResult PackOutput::start(std::string_view firstAppend)
 {
     const FileResultOr<OutputFile::Prepared> prepared = OutputFile::prepare(path_);
     if (!prepared.ok())
@@ -66,7 +66,7 @@ FileResult PackOutput::start(std::uint64_t firstAppend)
     record_.existed = !created_;
     record_.identity = before_.identity;
     record_.size = before_.size;
-    record_.lastAppend = PackJournal::Append{before_.size, before_.size + firstAppend};
+    record_.lastAppend = PackJournal::appendOf(before_.size, firstAppend);
     last_ = before_;
     started_ = true;
     return journal_.writeDurably(PackJournal::encode(record_));
@@ -75,14 +75,14 @@ FileResult PackOutput::start(std::uint64_t firstAppend)
 FileResult PackOutput::append(std::string_view data)
 {
     if (!started_) {
-        FileResult started = start(data.size());
+        FileResult started = start(data);
         if (!started.ok())
             return started;
     } else {
         // Not synced: a process that dies leaves it to the system, which writes
         // it out; only a power cut can lose it, and then recovery leaves the
         // output alone rather than cut what it cannot prove is the pack's.
-        record_.lastAppend = PackJournal::Append{last_.size, last_.size + data.size()};
+        record_.lastAppend = PackJournal::appendOf(last_.size, data);
         FileResult recorded = journal_.writeOver(PackJournal::encode(record_));
         if (!recorded.ok())
             return recorded;

@@ -61,7 +61,7 @@ public:
     FileResult restore();
 
 private:
-    FileResult start(std::uint64_t firstAppend);
+    FileResult start(std::string_view firstAppend);
 
     std::string folderText_;
     std::string extension_;

@@ -58,7 +58,7 @@ TEST(PackJournal, OnlyAWholeRecordIsTakenAsOne)
     record.existed = true;
     record.identity = {2049, 1234567};
     record.size = 42;
-    record.lastAppend = PackJournal::Append{50, 70};
+    record.lastAppend = PackJournal::appendOf(50, "first" + std::string(40, '-') + "last\n");
     const std::string bytes = PackJournal::encode(record);
     const std::optional<PackJournal::Record> back = PackJournal::decode(bytes);
     ASSERT_TRUE(back);
@@ -68,11 +68,16 @@ TEST(PackJournal, OnlyAWholeRecordIsTakenAsOne)
     EXPECT_EQ(back->size, 42u);
     ASSERT_TRUE(back->lastAppend);
     EXPECT_EQ(back->lastAppend->start, 50u);
-    EXPECT_EQ(back->lastAppend->end, 70u);
+    EXPECT_EQ(back->lastAppend->end, 100u);
+    EXPECT_EQ(back->lastAppend->head, "first" + std::string(27, '-'));
+    EXPECT_EQ(back->lastAppend->tail, std::string(27, '-') + "last\n");
     // Each append's record is written over the one before: one length for all.
     PackJournal::Record later = record;
-    later.lastAppend = PackJournal::Append{70, 123456789012};
-    EXPECT_EQ(PackJournal::encode(later).size(), bytes.size());
+    for (const std::string& data : {std::string(), std::string("a"), std::string(5000, 'z')}) {
+        later.lastAppend = PackJournal::appendOf(123456789012, data);
+        EXPECT_EQ(PackJournal::encode(later).size(), bytes.size()) << data.size();
+        EXPECT_EQ(PackJournal::decode(PackJournal::encode(later))->lastAppend->head, data.substr(0, 32));
+    }
     // Torn where it is written over (a power cut): the record stays, its append is unknown.
     std::string torn = bytes;
     torn[torn.size() - 30] = torn[torn.size() - 30] == '0' ? '1' : '0';
@@ -131,7 +136,7 @@ TEST_F(PackLockTest, ACleanPackLeavesNoJournalAndARecordOfOurOwnIsPutBack)
     record.existed = true;
     record.identity = output->identity;
     record.size = 6;
-    record.lastAppend = PackJournal::Append{12, 18};
+    record.lastAppend = PackJournal::appendOf(9, "kept\r\na\r\n");
     dir.write("alldata-journal-txt", PackJournal::encode(record));
     window.messages.clear();
     RefreshCommand::re_select_Click(window);

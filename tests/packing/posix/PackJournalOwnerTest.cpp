@@ -38,7 +38,8 @@ TEST(PackJournalOwner, AJournalOfAnotherUserIsNeverPutBackFrom)
         record.existed = true;
         record.identity = output->identity;
         record.size = 0;
-        record.lastAppend = PackJournal::Append{0, 100};
+        // The output ends where that append would have: were it trusted, it would go.
+        record.lastAppend = PackJournal::appendOf(0, "kept\r\n");
         const std::string journal = dir.file("alldata-journal-txt");
         dir.write("alldata-journal-txt", PackJournal::encode(record));
         ASSERT_EQ(::chown(journal.c_str(), 65534, 65534), 0);
