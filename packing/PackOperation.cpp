@@ -154,19 +154,17 @@ PackRun::Reached PackRun::outputFor(const std::string& extension)
     case PackOutput::Lock::Taken:
         break;
     case PackOutput::Lock::Busy:
-        return {nullptr, {PackOutcome::Busy, std::string(PackMessages::kBusy)}};
+        return {nullptr, {PackOutcome::Busy, window_.wording().busy()}};
     case PackOutput::Lock::Unusable:
         return {nullptr, {PackOutcome::JournalUnusable,
-                          PackMessages::journalUnusable(window_.displayName(output->journalPath()),
-                                                        PackMessages::reason(locking.reason))}};
+                          window_.wording().journalUnusable(window_.displayName(output->journalPath()),
+                                                            locking.reason)}};
     case PackOutput::Lock::NotAJournal:
         return {nullptr, {PackOutcome::JournalUnusable,
-                          PackMessages::journalUnusable(window_.displayName(output->journalPath()),
-                                                        PackMessages::kNotAJournal)}};
+                          window_.wording().notAJournal(window_.displayName(output->journalPath()))}};
     case PackOutput::Lock::OtherUsers:
         return {nullptr, {PackOutcome::JournalUnusable,
-                          PackMessages::journalUnusable(window_.displayName(output->journalPath()),
-                                                        PackMessages::kOtherUsers)}};
+                          window_.wording().journalOfAnotherUser(window_.displayName(output->journalPath()))}};
     case PackOutput::Lock::Failed:
         return {nullptr, writeFailure(*output, locking.reason, extension)};
     // The window has been told which output and why.
@@ -247,11 +245,11 @@ Result PackRun::packAll()
             return fail(writeFailure(*output, completed, window_.extensionText()));
     }
     // Packed: a journal that cannot go holds nothing to put back, and is told.
-    std::string message(PackMessages::kDone);
+    std::string message = window_.wording().done();
     for (const std::unique_ptr<PackOutput>& output : outputs_) {
         const FileResult released = output->release();
         if (!released.ok())
-            message.append("\n").append(PackMessages::journalKept(window_.displayName(output->journalPath()), released));
+            message.append("\n").append(window_.wording().journalKept(window_.displayName(output->journalPath()), released));
     }
     outputs_.clear();
     lastOutput_ = nullptr;

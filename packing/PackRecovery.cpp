@@ -18,13 +18,13 @@ PackJournal::Recovery PackRecovery::putBack(PackWindow& window, JournalFile& jou
         break;
     case Outcome::LeftAlone:
         ++window.packState().packsNotUndone;
-        window.showNotice(PackMessages::notUndone(shown));
+        window.showNotice(window.wording().notUndone(shown));
         break;
     case Outcome::NotOurs: {
         std::vector<std::string>& told = window.packState().namesLeftAlone;
         if (std::find(told.begin(), told.end(), recovery.outputPath) == told.end()) {
             told.push_back(recovery.outputPath);
-            window.showNotice(PackMessages::notAJournal(shown));
+            window.showNotice(window.wording().leftAlone(shown));
         }
         break;
     }

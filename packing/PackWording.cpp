@@ -67,6 +67,36 @@ std::string PackWording::recovered(std::string_view outputPath) const
     return PackMessages::recovered(outputPath);
 }
 
+std::string PackWording::notUndone(std::string_view outputPath) const
+{
+    return PackMessages::notUndone(outputPath);
+}
+
+std::string PackWording::leftAlone(std::string_view path) const
+{
+    return PackMessages::notAJournal(path);
+}
+
+std::string PackWording::journalUnusable(std::string_view journalPath, const FileResult& result) const
+{
+    return PackMessages::journalUnusable(journalPath, PackMessages::reason(result));
+}
+
+std::string PackWording::journalOfAnotherUser(std::string_view journalPath) const
+{
+    return PackMessages::journalUnusable(journalPath, PackMessages::kOtherUsers);
+}
+
+std::string PackWording::notAJournal(std::string_view journalPath) const
+{
+    return PackMessages::journalUnusable(journalPath, PackMessages::kNotAJournal);
+}
+
+std::string PackWording::journalKept(std::string_view journalPath, const FileResult& result) const
+{
+    return PackMessages::journalKept(journalPath, result);
+}
+
 std::string PackWording::failedAndNotRestored(std::string_view failure, std::string_view notRestored) const
 {
     return PackMessages::withoutUnchangedLine(failure) + "\n" + std::string(notRestored);

@@ -33,6 +33,19 @@ public:
                                          std::string_view extension) const;
     virtual std::string restoreFailed(std::string_view outputPath, const FileResult& result) const;
     virtual std::string recovered(std::string_view outputPath) const;
+    // The output of a pack that was cut off was changed since by another
+    // program: left as it is, the pack not undone.
+    virtual std::string notUndone(std::string_view outputPath) const;
+    // A file at a journal's name that is no journal of ours: left alone.
+    virtual std::string leftAlone(std::string_view path) const;
+    // The pack may not use the file at its journal's name: for result, because
+    // it is another user's, or because it is no journal of ours.
+    virtual std::string journalUnusable(std::string_view journalPath, const FileResult& result) const;
+    virtual std::string journalOfAnotherUser(std::string_view journalPath) const;
+    virtual std::string notAJournal(std::string_view journalPath) const;
+    // A complete pack could not remove (or confirm the removal of) its journal,
+    // which records nothing to put back; said after done().
+    virtual std::string journalKept(std::string_view journalPath, const FileResult& result) const;
     // failure (one of the texts above) followed by restoreFailed's text: a failed
     // pack that could not put an output back says so instead of "unchanged".
     virtual std::string failedAndNotRestored(std::string_view failure, std::string_view notRestored) const;
