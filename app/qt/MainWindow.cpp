@@ -27,6 +27,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <cstdio>
 #include <initializer_list>
 #include <limits>
 
@@ -475,7 +476,19 @@ bool MainWindow::cancelRequested() const
 
 void MainWindow::showMessage(const std::string& text)
 {
+    if (stopping_) {
+        // Nobody may be there to press OK, and the program must end.
+        std::fprintf(stderr, "kolvane: %s\n", text.c_str());
+        return;
+    }
     showMessage_(text);
+}
+
+void MainWindow::stop()
+{
+    stopping_ = true;
+    MessageBox::closeOpen();
+    close();
 }
 
 } // namespace kolvane

@@ -64,6 +64,12 @@ public:
     void showMessage(const std::string& text) override;
     void reject() override;
 
+    // Ends the window as a stop signal asks: the open message box is closed,
+    // later messages go to standard error instead of a box, and the window
+    // closes as its close box does (a pack under way stops and puts its outputs
+    // back; an open browser is cancelled).
+    void stop();
+
     // The text shown for a file name or path, which are bytes: the form every
     // control of the window uses (see FileNameText).
     std::string displayName(const std::string& rawName) const override;
@@ -105,6 +111,7 @@ private:
 
     CommandGuard guard_;
     bool busyCursor_ = false;
+    bool stopping_ = false;
     bool centred_ = false;
 
     // Highlight during a pack: applied at most every kHighlightInterval and

@@ -13,10 +13,10 @@ int main(int argc, char* argv[])
 
     const std::unique_ptr<kolvane::Shell> shell = kolvane::makePlatformShell();
     kolvane::MainWindow window(*shell, [&shell] { shell->cancelOpenBrowser(); });
-    // A logout, a closed terminal or a kill closes the window as the close box
-    // does: a pack under way stops and puts its output back first.
+    // A logout, a closed terminal or a kill ends the window even with a message
+    // box or the browser open: a pack under way stops and puts its output back first.
     kolvane::StopSignalNotifier stopSignals;
-    QObject::connect(&stopSignals, &kolvane::StopSignalNotifier::stopRequested, &window, &QWidget::close);
+    QObject::connect(&stopSignals, &kolvane::StopSignalNotifier::stopRequested, &window, &kolvane::MainWindow::stop);
     if (!stopSignals.install())
         qWarning("kolvane: cannot catch the stop signals");
     window.show();

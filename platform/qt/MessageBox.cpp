@@ -7,10 +7,17 @@
 #include <QGridLayout>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpacerItem>
 
 namespace kolvane {
+namespace {
+
+// The box show() waits on, if any.
+QPointer<QMessageBox> openBox;
+
+} // namespace
 
 int MessageBox::minimumWidthForTitle(const QString& title, int dpi)
 {
@@ -53,7 +60,16 @@ void MessageBox::show(QWidget* parent, const QString& title, const QString& text
     }
     // The native window exists from here on and is mapped only by exec().
     SkipTaskbar::apply(&box);
+    const QPointer<QMessageBox> outer = openBox;
+    openBox = &box;
     box.exec();
+    openBox = outer;
+}
+
+void MessageBox::closeOpen()
+{
+    if (openBox)
+        openBox->reject();
 }
 
 } // namespace kolvane

@@ -49,7 +49,7 @@ private slots:
         kolvane::StopSignalNotifier notifier;
         QVERIFY(notifier.install());
         QSignalSpy stops(&notifier, &kolvane::StopSignalNotifier::stopRequested);
-        QObject::connect(&notifier, &kolvane::StopSignalNotifier::stopRequested, &window, &QWidget::close);
+        QObject::connect(&notifier, &kolvane::StopSignalNotifier::stopRequested, &window, &kolvane::MainWindow::stop);
         window.setFolderText(folder.string() + "/");
         window.packState().intFolderSet = 1;
         window.show();
