@@ -205,6 +205,27 @@ TEST(PackMovedFolder, APackEndsInTheFolderItBeganIn)
     EXPECT_EQ(PackOperation::run(third), PackOutcome::Busy);
 }
 
+// A journal whose name another file took during the pack: the pack is complete
+// and says so, with the journal it could not remove; the other file stays.
+TEST(PackMovedFolder, AJournalNameTakenDuringThePackIsLeftToItsNewFile)
+{
+    TempFolder dir;
+    dir.write("a.txt", "a\r\n");
+    dir.write("b.txt", "b\r\n");
+    FakePackWindow window(dir.folderText());
+    window.onPump = [&](FakePackWindow&, int pump) {
+        if (pump != 2)
+            return;
+        dir.write("theirs", "their notes\n");
+        std::filesystem::rename(TempFolder::native(dir.file("theirs")), TempFolder::native(dir.file("alldata-journal-txt")));
+    };
+    EXPECT_EQ(PackOperation::run(window), PackOutcome::Done);
+    EXPECT_EQ(dir.read("alldata.txt"), "a\r\nb\r\n");
+    EXPECT_EQ(dir.read("alldata-journal-txt"), "their notes\n");
+    EXPECT_EQ(window.messages, Names{"パック完了\nパックの記録ファイルの削除を確認できませんでした: "
+                                     + dir.file("alldata-journal-txt") + "\nパック中に別のファイルに置き換えられました"});
+}
+
 // Whatever the limit of open files, the pack either packs or refuses with the
 // output exactly as it was: an output is never left changed for want of a file.
 TEST(PackFileLimit, ALowLimitRefusesBeforeAnythingIsWritten)
