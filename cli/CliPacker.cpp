@@ -48,6 +48,8 @@ int exitStatus(PackOutcome outcome)
 // SIGPIPE's number on POSIX; Windows has none, and its CancelSignal never gives it.
 constexpr int kPipeSignal = CliPacker::kReaderGone - 128;
 
+const OutputEncoding kShowsEverything;
+
 // What one run knows of where it prints and to whom.
 struct Run {
     const CliRequest& request;
@@ -56,6 +58,15 @@ struct Run {
     CliPacker::Terminals terminals;
     CliTexts texts;
     CliWording wording;
+
+    const OutputEncoding& outEncoding() const
+    {
+        return terminals.outEncoding != nullptr ? *terminals.outEncoding : kShowsEverything;
+    }
+    const OutputEncoding& errEncoding() const
+    {
+        return terminals.errEncoding != nullptr ? *terminals.errEncoding : kShowsEverything;
+    }
 };
 
 bool installSignals(const Run& run)
@@ -88,7 +99,7 @@ int pack(const Run& run, const std::string& folderText)
     if (!installSignals(run))
         return CliPacker::kFailed;
     ProgressLine progress(run.err, run.terminals.progress && run.request.progress && !run.request.quiet);
-    CliWindow window(folderText, run.request.extension, run.wording, progress, run.err);
+    CliWindow window(folderText, run.request.extension, run.wording, run.errEncoding(), progress, run.err);
     // FOLDER counts as a chosen folder, except the placeholder that means "none".
     window.packState().intFolderSet = FolderText::isPlaceholder(folderText) ? 0 : 1;
 
@@ -103,7 +114,7 @@ int list(const Run& run, const std::string& folderText)
     if (!installSignals(run))
         return CliPacker::kFailed;
     ProgressLine noProgress(run.err, false);
-    CliWindow window(folderText, run.request.extension, run.wording, noProgress, run.err);
+    CliWindow window(folderText, run.request.extension, run.wording, run.errEncoding(), noProgress, run.err);
     window.packState().intFolderSet = FolderText::isPlaceholder(folderText) ? 0 : 1;
     // Refused as the pack would refuse, with its message and status, so that the
     // list is what a pack takes.
@@ -112,20 +123,22 @@ int list(const Run& run, const std::string& folderText)
         printMessages(run, window, checked);
         return exitStatus(checked);
     }
-    // Scripts take the names as they are, ended by NUL; a terminal sees them escaped.
+    // Scripts take the names as they are, ended by NUL; a terminal sees them
+    // escaped; a reader that cannot show a character sees it escaped, and is told.
     const bool terminal = !run.request.nulEnded && run.terminals.out;
+    std::size_t escaped = 0;
     for (const std::string& name : window.packState().fileList.names()) {
         // A list cut short is no list: the status says what stopped it.
         if (CancelSignal::received() != 0)
             return 128 + CancelSignal::received();
-        if (run.request.nulEnded) {
-            std::fwrite(name.data(), 1, name.size() + 1, run.out);
-        } else {
-            const std::string shown = terminal ? TerminalText::escaped(name) : name;
-            std::fwrite(shown.data(), 1, shown.size(), run.out);
-            std::fputc('\n', run.out);
-        }
+        const std::string shown = run.outEncoding().shown(terminal ? TerminalText::escaped(name) : name);
+        if (shown != name && !terminal)
+            ++escaped;
+        std::fwrite(shown.data(), 1, shown.size(), run.out);
+        std::fputc(run.request.nulEnded ? '\0' : '\n', run.out);
     }
+    if (escaped > 0)
+        CliMessage::print(run.err, run.texts.namesEscaped(escaped, run.outEncoding().label()), true);
     // An interrupted pack left as another program changed it: told by the refresh.
     return window.packState().packsNotUndone > 0 ? CliPacker::kNotRestored : CliPacker::kDone;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CliArguments.h"
+#include "cli/OutputEncoding.h"
 #include "cli/UserLanguage.h"
 #include "platform/files/FileResult.h"
 
@@ -23,6 +24,9 @@ public:
     struct Terminals {
         bool out = false;      // names listed on out are shown escaped
         bool progress = false; // err is a terminal that can draw a progress line
+        // What the readers of out and err can show (nullptr: everything).
+        const OutputEncoding* outEncoding = nullptr;
+        const OutputEncoding* errEncoding = nullptr;
     };
 
     // The outcome message goes to out on success and to err otherwise (each line

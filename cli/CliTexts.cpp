@@ -131,4 +131,15 @@ std::string CliTexts::signalsUnavailable(std::string_view reason) const
     return std::string(japanese() ? "シグナルの扱いを設定できません: " : "cannot set up signal handling: ").append(reason);
 }
 
+std::string CliTexts::namesEscaped(std::size_t count, std::string_view codePage) const
+{
+    const std::string n = std::to_string(count);
+    const std::string page(codePage);
+    if (japanese())
+        return "コードページ " + page + " で書けない文字を含む名前が " + n
+            + " 個あり、その文字を \\xhh の形で書きました (そのままの名前は --utf8 で UTF-8 として書けます)";
+    return n + (count == 1 ? " name holds" : " names hold") + " characters code page " + page
+        + " cannot write; they are written as \\xhh (--utf8 writes every name as it is, in UTF-8)";
+}
+
 } // namespace kolvane

@@ -28,6 +28,8 @@ public:
     std::string reportLost(std::string_view reason) const;
     std::string outputUnwritable(std::string_view reason) const;
     std::string signalsUnavailable(std::string_view reason) const;
+    // count listed names held characters the code page codePage cannot, and were escaped.
+    std::string namesEscaped(std::size_t count, std::string_view codePage) const;
 
 private:
     bool japanese() const { return language_ == Language::Japanese; }

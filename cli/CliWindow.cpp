@@ -7,9 +7,9 @@
 namespace kolvane {
 
 CliWindow::CliWindow(std::string folderText, std::string extensionText, const CliWording& wording,
-                     ProgressLine& progress, std::FILE* notices)
+                     const OutputEncoding& encoding, ProgressLine& progress, std::FILE* notices)
     : folderText_(std::move(folderText)), extensionText_(std::move(extensionText)), wording_(wording),
-      progress_(progress), notices_(notices)
+      encoding_(encoding), progress_(progress), notices_(notices)
 {
 }
 
@@ -21,7 +21,7 @@ void CliWindow::showNotice(const std::string& text)
 
 std::string CliWindow::displayName(const std::string& name) const
 {
-    return TerminalText::escaped(name);
+    return encoding_.shown(TerminalText::escaped(name));
 }
 
 void CliWindow::selectFileListEntry(std::size_t index)

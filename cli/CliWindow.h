@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/CliWording.h"
+#include "cli/OutputEncoding.h"
 #include "cli/ProgressLine.h"
 #include "packing/PackWindow.h"
 
@@ -19,8 +20,9 @@ namespace kolvane {
 class CliWindow : public PackWindow {
 public:
     // folderText already carries its closing separator.
-    CliWindow(std::string folderText, std::string extensionText, const CliWording& wording, ProgressLine& progress,
-              std::FILE* notices);
+    // Names in messages are shown as encoding (that of notices) can show them.
+    CliWindow(std::string folderText, std::string extensionText, const CliWording& wording,
+              const OutputEncoding& encoding, ProgressLine& progress, std::FILE* notices);
 
     std::string folderText() const override { return folderText_; }
     void setFolderText(const std::string& text) override { folderText_ = text; }
@@ -47,6 +49,7 @@ private:
     std::string extensionText_;
     PackState state_;
     const CliWording& wording_;
+    const OutputEncoding& encoding_;
     ProgressLine& progress_;
     std::FILE* notices_;
     std::vector<std::string> messages_;

@@ -12,8 +12,13 @@ namespace {
 // Set from the console's control thread, read by the pack between files.
 std::atomic<int> receivedSignal {0};
 
-// Ctrl+C and Ctrl+Break count as SIGINT; closing the console, logging off and
-// shutting down as SIGTERM, so that the exit status is the one POSIX gives.
+// Ctrl+C and Ctrl+Break count as SIGINT; closing the console as SIGTERM, so
+// that the exit status is the one POSIX gives. Logoff and shutdown reach only
+// services: Windows ends an interactive console program at logoff or shutdown
+// before it sends these ("HandlerRoutine callback function", Microsoft Learn),
+// and the journal puts the output back at the next pack or list. Run by a
+// service, a shutdown stops the pack as closing the console does; a logoff is
+// some user's, not the service's, and the pack goes on.
 BOOL WINAPI onConsoleControl(DWORD event)
 {
     int signal = 0;
@@ -23,10 +28,11 @@ BOOL WINAPI onConsoleControl(DWORD event)
         signal = SIGINT;
         break;
     case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
     case CTRL_SHUTDOWN_EVENT:
         signal = SIGTERM;
         break;
+    case CTRL_LOGOFF_EVENT:
+        return TRUE;
     default:
         return FALSE;
     }

@@ -1,5 +1,6 @@
 #include "cli/windows/ConsoleText.h"
 
+#include "cli/windows/CodePageEncoding.h"
 #include "platform/files/windows/WideText.h"
 
 #include <io.h>
@@ -57,11 +58,17 @@ bool ConsoleText::isConsole(std::FILE* stream)
     return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
 }
 
-bool ConsoleText::write(std::FILE* stream, std::string_view text)
+bool ConsoleText::write(std::FILE* stream, std::string_view text, unsigned codePage)
 {
     if (isConsole(stream)) {
         std::fflush(stream);
         return writeConsole(handleOf(stream), text);
+    }
+    std::string encoded;
+    if (codePage != CP_UTF8) {
+        if (!CodePageEncoding::encode(text, codePage, encoded))
+            return false;
+        text = encoded;
     }
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size())
         return false;

@@ -1,13 +1,15 @@
 // kolvane-pack on Windows: wide arguments, UTF-8 inside, and the outcome written
-// so that Japanese reads right on a console and byte for byte as on POSIX when
-// redirected (UTF-8).
+// so that Japanese reads right on a console and, redirected, in the code page
+// the reader reads it in (or UTF-8 with --utf8).
 #include "cli/CliArguments.h"
 #include "cli/CliMessage.h"
 #include "cli/CliPacker.h"
 #include "cli/CliTexts.h"
 #include "cli/UserLanguage.h"
 #include "cli/windows/CapturedStream.h"
+#include "cli/windows/CodePageEncoding.h"
 #include "cli/windows/ConsoleText.h"
+#include "cli/windows/QuotedOperands.h"
 #include "platform/files/FileSizeSignal.h"
 #include "platform/files/FileResult.h"
 #include "platform/files/windows/WideText.h"
@@ -17,19 +19,36 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
 using kolvane::CliPacker;
+using kolvane::CodePageEncoding;
 using kolvane::ConsoleText;
 
 // Hands what was captured on to its real stream; false when that fails.
-bool handOn(kolvane::CapturedStream& captured, std::FILE* stream)
+bool handOn(kolvane::CapturedStream& captured, std::FILE* stream, unsigned codePage)
 {
     std::string text;
-    return captured.contents(text) && ConsoleText::write(stream, text);
+    return captured.contents(text) && ConsoleText::write(stream, text, codePage);
+}
+
+// Takes --utf8 (an option of this platform's only) out of the options.
+bool takeUtf8(std::vector<std::string>& arguments)
+{
+    bool utf8 = false;
+    for (auto it = arguments.begin(); it != arguments.end() && *it != "--";) {
+        if (*it == "--utf8") {
+            utf8 = true;
+            it = arguments.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return utf8;
 }
 
 } // namespace
@@ -47,21 +66,32 @@ int wmain(int argc, wchar_t** argv)
         std::string argument;
         if (!kolvane::WideText::toUtf8(argv[i], argument)) {
             const kolvane::CliTexts texts(language);
-            ConsoleText::write(stderr, std::string(kolvane::CliMessage::kPrefix)
-                                           + texts.usageError({kolvane::UsageError::Kind::NotUnicode, {}}) + "\n"
-                                           + std::string(texts.tryHelp()) + "\n");
+            ConsoleText::write(stderr,
+                               std::string(kolvane::CliMessage::kPrefix)
+                                   + texts.usageError({kolvane::UsageError::Kind::NotUnicode, {}}) + "\n"
+                                   + std::string(texts.tryHelp()) + "\n",
+                               CodePageEncoding::forRedirectedOutput());
             return CliPacker::kWrongUsage;
         }
         arguments.push_back(std::move(argument));
     }
-    const kolvane::CliRequest request = kolvane::CliArguments::parse(arguments);
+    const unsigned codePage = takeUtf8(arguments) ? CP_UTF8 : CodePageEncoding::forRedirectedOutput();
+    const kolvane::CliRequest request = kolvane::CliArguments::parse(kolvane::QuotedOperands::repaired(arguments));
+
+    // A console shows every character (WriteConsoleW); a redirected stream what its code page holds.
+    const bool outConsole = ConsoleText::isConsole(stdout);
+    const bool errConsole = ConsoleText::isConsole(stderr);
+    const CodePageEncoding redirected(codePage);
+    CliPacker::Terminals terminals{outConsole, false, outConsole ? nullptr : &redirected,
+                                   errConsole ? nullptr : &redirected};
 
     kolvane::CapturedStream out;
     kolvane::CapturedStream err;
     if (out.stream() == nullptr || err.stream() == nullptr) {
-        // No temporary file: write straight through, as UTF-8 bytes.
-        const int status =
-            CliPacker::run(request, stdout, stderr, {ConsoleText::isConsole(stdout), false}, language);
+        // No temporary file: written straight through, as UTF-8 bytes.
+        terminals.outEncoding = nullptr;
+        terminals.errEncoding = nullptr;
+        const int status = CliPacker::run(request, stdout, stderr, terminals, language);
         if (std::fflush(stdout) == 0 && !std::ferror(stdout))
             return status;
         return CliPacker::reportLost(status, request.mode, kolvane::FileResult::failure(kolvane::FileError::IoError),
@@ -69,17 +99,16 @@ int wmain(int argc, wchar_t** argv)
     }
     // Names listed to a console are shown escaped. No progress line: what is
     // captured reaches the console only at the end.
-    int status =
-        CliPacker::run(request, out.stream(), err.stream(), {ConsoleText::isConsole(stdout), false}, language);
+    int status = CliPacker::run(request, out.stream(), err.stream(), terminals, language);
 
     // A message or a list that never reached its reader is a write failure too,
     // told after everything else on standard error, as on POSIX.
-    if (!handOn(out, stdout)) {
+    if (!handOn(out, stdout, codePage)) {
         const DWORD error = GetLastError();
         const bool readerGone = error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE;
         status = CliPacker::reportLost(status, request.mode, kolvane::FileResult::failure(static_cast<int>(error)),
                                        readerGone, err.stream(), language);
     }
-    handOn(err, stderr);
+    handOn(err, stderr, codePage);
     return status;
 }

@@ -3,6 +3,7 @@
 // code page cannot hold) and output redirected to files, where it is UTF-8; a
 // pack refused while another holds the output's lock, and the output of a pack
 // killed part way put back by the next one.
+#include "cli/windows/QuotedOperands.h"
 #include "packing/PackOperation.h"
 #include "platform/files/JournalFile.h"
 #include "tests/support/FakePackWindow.h"
@@ -14,6 +15,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -57,9 +59,29 @@ std::wstring environmentValue(const wchar_t* name)
 
 struct RunResult {
     DWORD exitStatus = 0;
-    std::string out;
+    std::string out; // the streams as text (UTF-8), read in the code page they were written in
     std::string err;
+    std::string rawOut; // the bytes themselves
+    std::string rawErr;
 };
+
+// The code page kolvane-pack writes redirected output in, as it finds it.
+UINT redirectedCodePage()
+{
+    const UINT console = GetConsoleOutputCP();
+    return console != 0 ? console : GetACP();
+}
+
+std::string fromCodePage(const std::string& bytes, UINT codePage)
+{
+    if (bytes.empty() || codePage == CP_UTF8)
+        return bytes;
+    const int length = static_cast<int>(bytes.size());
+    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(codePage, 0, bytes.data(), length, nullptr, 0)),
+                      L'\0');
+    MultiByteToWideChar(codePage, 0, bytes.data(), length, wide.data(), static_cast<int>(wide.size()));
+    return TempFolder::utf8(std::filesystem::path(wide));
+}
 
 std::wstring wide(const std::string& text)
 {
@@ -91,20 +113,21 @@ HANDLE inheritable(const std::wstring& path, DWORD access, DWORD disposition)
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Runs the built kolvane-pack.exe (next to this test program) with arguments, in
-// workingFolder when given, its output streams redirected to files; with
-// outputPipeClosed, standard output is a pipe whose reader has gone.
-RunResult runPack(const std::vector<std::string>& arguments, const std::string& workingFolder = {},
-                  bool outputPipeClosed = false)
+std::wstring packProgram()
 {
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring program = self;
     program.resize(program.find_last_of(L"\\/") + 1);
-    program += L"kolvane-pack.exe";
-    std::wstring line = commandLineArgument(program);
-    for (const std::string& argument : arguments)
-        line += L" " + commandLineArgument(wide(argument));
+    return program + L"kolvane-pack.exe";
+}
+
+// Runs kolvane-pack.exe with the command line after its name exactly as given,
+// as a shell that quotes in its own way hands it on.
+RunResult runRawLine(const std::wstring& tail, const std::string& workingFolder = {}, bool outputPipeClosed = false)
+{
+    const std::wstring program = packProgram();
+    std::wstring line = commandLineArgument(program) + L" " + tail;
 
     TempFolder streams;
     const std::wstring outPath = wide(streams.file("out")), errPath = wide(streams.file("err"));
@@ -141,9 +164,24 @@ RunResult runPack(const std::vector<std::string>& arguments, const std::string& 
     GetExitCodeProcess(process.hProcess, &result.exitStatus);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    result.out = outputPipeClosed ? std::string() : streams.read("out");
-    result.err = streams.read("err");
+    result.rawOut = outputPipeClosed ? std::string() : streams.read("out");
+    result.rawErr = streams.read("err");
+    const bool utf8 = tail.find(L"--utf8") != std::wstring::npos;
+    result.out = fromCodePage(result.rawOut, utf8 ? CP_UTF8 : redirectedCodePage());
+    result.err = fromCodePage(result.rawErr, utf8 ? CP_UTF8 : redirectedCodePage());
     return result;
+}
+
+// Runs the built kolvane-pack.exe (next to this test program) with arguments, in
+// workingFolder when given, its output streams redirected to files; with
+// outputPipeClosed, standard output is a pipe whose reader has gone.
+RunResult runPack(const std::vector<std::string>& arguments, const std::string& workingFolder = {},
+                  bool outputPipeClosed = false)
+{
+    std::wstring tail;
+    for (const std::string& argument : arguments)
+        tail += L" " + commandLineArgument(wide(argument));
+    return runRawLine(tail, workingFolder, outputPipeClosed);
 }
 
 // This test program started as a pack of folder, killed with TerminateProcess
@@ -474,7 +512,7 @@ TEST(CliWindowsRuns, AnOutputThatCannotBePutBackExitsFourAndIsRecoveredLater)
 
 // Names reach a reader safely: a C1 control (which Windows names may hold) is
 // escaped in every message, while "\", the separator, stays as it is; a list
-// into a file or a pipe gives the names as they are, or NUL-ended with -z.
+// into a file or a pipe in UTF-8 gives the names as they are, or NUL-ended with -z.
 TEST(CliWindowsNames, MessagesEscapeControlsAndKeepTheSeparator)
 {
     TempFolder temp;
@@ -489,8 +527,12 @@ TEST(CliWindowsNames, MessagesEscapeControlsAndKeepTheSeparator)
     const std::string shown = temp.path() + "\\k\\xc2\\x9b2J";
     EXPECT_EQ(run.err, "kolvane-pack: 出力ファイルに書き込めません: " + shown + "\\alldata.txt: フォルダです\n");
 
-    EXPECT_EQ(runPack({"--list", folder}).out, c1 + ".txt\n");
-    EXPECT_EQ(runPack({"--list", "-z", folder}).out, c1 + ".txt" + std::string(1, '\0'));
+    EXPECT_EQ(runPack({"--list", "--utf8", folder}).rawOut, c1 + ".txt\n");
+    EXPECT_EQ(runPack({"--list", "--utf8", "-z", folder}).rawOut, c1 + ".txt" + std::string(1, '\0'));
+    // CP932 has no C1 controls: there the name is escaped, and the list says so.
+    const RunResult list = runPack({"--list", folder});
+    EXPECT_EQ(list.out, "k\\xc2\\x9b2J.txt\n");
+    EXPECT_NE(list.err.find("--utf8"), std::string::npos) << list.err;
 }
 
 struct LostReportCase {
@@ -537,6 +579,128 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LostReportCase{"pack", false, 0, "kolvane-pack: 報告を書き出せません（パックは完了しています）: "},
                     LostReportCase{"list", true, 141, ""}),
     [](const testing::TestParamInfo<LostReportCase>& info) { return std::string(info.param.name); });
+
+// Redirected, the output is in the code page its reader reads it in (932 on a
+// Japanese system), as cmd's type and Windows PowerShell 5.1 expect; --utf8
+// gives UTF-8, byte for byte what the POSIX program writes.
+TEST(CliWindowsCodePage, RedirectedOutputInTheConsolesCodePageOrInUtf8)
+{
+    ASSERT_EQ(redirectedCodePage(), 932u) << "the suite runs under a Japanese Wine";
+    TempFolder temp;
+    temp.write("a.txt", "a");
+    const RunResult packed = runPack({temp.path()});
+    EXPECT_EQ(packed.exitStatus, 0u);
+    EXPECT_EQ(packed.rawOut, "\x83p\x83" "b\x83N\x8a\xae\x97\xb9\n"); // パック完了 in CP932
+    const RunResult utf8 = runPack({"--utf8", temp.path()});
+    EXPECT_EQ(utf8.exitStatus, 0u);
+    EXPECT_EQ(utf8.rawOut, "パック完了\n");
+    // After "--" it is no option but the folder.
+    EXPECT_EQ(runPack({"--", "--utf8"}).exitStatus, 3u);
+}
+
+// A name the code page cannot hold is escaped, visibly, wherever it is shown;
+// a list says so on standard error and points to --utf8.
+TEST(CliWindowsCodePage, NamesTheCodePageCannotHoldAreEscapedAndTheListSaysSo)
+{
+    const std::string emoji = "\xf0\x9f\x98\x80"; // U+1F600, which CP932 lacks
+    const std::string escapedEmoji = "\\xf0\\x9f\\x98\\x80";
+    TempFolder temp;
+    temp.write(emoji + "表.txt", "a");
+    temp.write("b.txt", "b");
+
+    const RunResult list = runPack({"--list", temp.path()});
+    EXPECT_EQ(list.exitStatus, 0u);
+    EXPECT_EQ(list.out, "b.txt\n" + escapedEmoji + "表.txt\n");
+    EXPECT_EQ(list.err, "kolvane-pack: コードページ 932 で書けない文字を含む名前が 1 個あり、その文字を \\xhh の形で"
+                        "書きました (そのままの名前は --utf8 で UTF-8 として書けます)\n");
+    const RunResult utf8 = runPack({"--list", "--utf8", "-z", temp.path()});
+    EXPECT_EQ(utf8.exitStatus, 0u);
+    EXPECT_EQ(utf8.rawOut, "b.txt" + std::string(1, '\0') + emoji + "表.txt" + std::string(1, '\0'));
+    EXPECT_EQ(utf8.rawErr, "");
+
+    temp.makeFolder(emoji);
+    temp.write(emoji + "\\a.txt", "a");
+    temp.makeFolder(emoji + "\\alldata.txt");
+    const RunResult failed = runPack({temp.file(emoji)});
+    EXPECT_EQ(failed.exitStatus, 3u);
+    EXPECT_EQ(failed.err, "kolvane-pack: 出力ファイルに書き込めません: " + temp.path() + "\\" + escapedEmoji
+                              + "\\alldata.txt: フォルダです\n");
+}
+
+TEST(CliWindowsQuotes, AnOperandHoldingAQuoteIsReadAsTheShellMeantIt)
+{
+    const std::vector<std::string> cases[][2] = {
+        {{"C:\\my dir\" txt"}, {"C:\\my dir\\", "txt"}},
+        {{"C:\\my dir\""}, {"C:\\my dir\\"}},
+        {{"--list", "C:\\a\" \t csv  "}, {"--list", "C:\\a\\", "csv"}},
+        {{"C:\\a\" b\" c"}, {"C:\\a\\", "b\\", "c"}},
+        {{"C:\\plain", "txt"}, {"C:\\plain", "txt"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(QuotedOperands::repaired(c[0]), c[1]) << testing::PrintToString(c[0]);
+}
+
+// The command lines Windows PowerShell 5.1 builds when it completes a folder,
+// handed on raw: the folder is the one the user chose, the extension is not
+// part of it.
+TEST(CliWindowsQuotes, AQuotedFolderEndingInABackslashIsPacked)
+{
+    struct Case {
+        const char* name;
+        std::wstring before; // options before the folder
+        std::wstring after;  // what follows the folder's closing quote
+        std::string output;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"folder and extension", L"", L" csv", "alldata.csv", "パック完了\n"},
+        {"folder alone", L"", L"", "alldata.txt", "パック完了\n"},
+        {"listed", L"--list ", L" csv", "", "a.csv\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder temp;
+        temp.makeFolder("my dir");
+        temp.write("my dir\\a.csv", "csv");
+        temp.write("my dir\\a.txt", "txt");
+        const RunResult run = runRawLine(c.before + L"\"" + wide(temp.file("my dir")) + L"\\\"" + c.after);
+        EXPECT_EQ(run.exitStatus, 0u) << run.err;
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+        if (!c.output.empty()) {
+            EXPECT_EQ(temp.read("my dir\\" + c.output), c.output == "alldata.csv" ? "csv\r\n" : "txt\r\n");
+        }
+    }
+}
+
+// kolvane-pack.exe carries its own icon, its manifest (long paths) and its version.
+TEST(CliWindowsProgram, HasItsOwnIconManifestAndVersion)
+{
+    const std::wstring program = packProgram();
+    HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    EXPECT_NE(FindResourceW(module, MAKEINTRESOURCEW(1), reinterpret_cast<LPCWSTR>(RT_GROUP_ICON)), nullptr);
+    HRSRC manifest = FindResourceW(module, MAKEINTRESOURCEW(1), reinterpret_cast<LPCWSTR>(RT_MANIFEST));
+    ASSERT_NE(manifest, nullptr);
+    const std::string text(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
+                           SizeofResource(module, manifest));
+    FreeLibrary(module);
+    EXPECT_NE(text.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true"
+                        "</longPathAware>"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("name=\"kolvane-pack\" version=\"" KOLVANE_VERSION ".0\""), std::string::npos) << text;
+
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(program.c_str(), &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoW(program.c_str(), 0, size, info.data()));
+    void* value = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(info.data(), L"\\StringFileInfo\\041104B0\\FileVersion", &value, &length));
+    EXPECT_EQ(TempFolder::utf8(std::filesystem::path(static_cast<const wchar_t*>(value))), KOLVANE_VERSION);
+}
 
 } // namespace
 } // namespace kolvane

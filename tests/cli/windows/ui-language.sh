@@ -11,13 +11,22 @@ cd "$work" || exit 1
 printf 'a\r\n' > a.txt
 failures=0
 
-# run LANG EXPECTED-STATUS EXPECTED-OUTPUT ARGUMENT...: standard output and error together.
+decode() {
+  case $1 in
+    ja_*) iconv -f CP932 -t UTF-8 ;;
+    *) cat ;;
+  esac
+}
+
+# run LANG EXPECTED-STATUS EXPECTED-OUTPUT ARGUMENT...: standard output and
+# error together, redirected, so in the code page of that locale's Windows.
 run() {
   local lang=$1 status=$2 expected=$3
   shift 3
   local got code
-  got=$(LANG=$lang LC_ALL=$lang wine "$exe" "$@" 2>&1)
-  code=$?
+  got=$(LANG=$lang LC_ALL=$lang wine "$exe" "$@" 2>&1 >"$work/out.bytes"; echo "$?" >"$work/status")
+  got=$( (cat "$work/out.bytes"; printf '%s' "$got") | decode "$lang")
+  code=$(cat "$work/status")
   if [ "$code" -ne "$status" ] || [ "$got" != "$expected" ]; then
     printf 'LANG=%s %s: status %s (expected %s)\n--- got\n%s\n--- expected\n%s\n' \
       "$lang" "$*" "$code" "$status" "$got" "$expected"
@@ -42,7 +51,7 @@ if LANG=C LC_ALL=C wine "$exe" --help | LC_ALL=C grep -q '[^[:print:][:space:]]'
   echo "LANG=C --help holds text beyond ASCII"
   failures=$((failures + 1))
 fi
-if ! LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 wine "$exe" --help | head -n 1 | grep -q '^使い方: '; then
+if ! LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 wine "$exe" --help | decode ja_JP | head -n 1 | grep -q '^使い方: '; then
   echo "LANG=ja_JP.UTF-8 --help is not Japanese"
   failures=$((failures + 1))
 fi
