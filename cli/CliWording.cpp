@@ -122,6 +122,43 @@ std::string CliWording::recovered(std::string_view outputPath) const
                       : "put back the output of an interrupted pack: " + std::string(outputPath);
 }
 
+std::string CliWording::notUndone(std::string_view outputPath) const
+{
+    return japanese() ? oneLine(PackWording::notUndone(outputPath))
+                      : joined("cannot undo an interrupted pack of ", outputPath,
+                               "another program changed the file since; left as it is");
+}
+
+std::string CliWording::leftAlone(std::string_view path) const
+{
+    return japanese() ? oneLine(PackWording::leftAlone(path))
+                      : "left alone, as it is no journal of a pack: " + std::string(path);
+}
+
+std::string CliWording::journalUnusable(std::string_view journalPath, const FileResult& result) const
+{
+    return japanese() ? oneLine(PackWording::journalUnusable(journalPath, result))
+                      : joined("cannot use the pack's journal ", journalPath, reason(result));
+}
+
+std::string CliWording::journalOfAnotherUser(std::string_view journalPath) const
+{
+    return japanese() ? oneLine(PackWording::journalOfAnotherUser(journalPath))
+                      : joined("cannot use the pack's journal ", journalPath, "it belongs to another user");
+}
+
+std::string CliWording::notAJournal(std::string_view journalPath) const
+{
+    return japanese() ? oneLine(PackWording::notAJournal(journalPath))
+                      : joined("cannot use the pack's journal ", journalPath, "it is no journal of a pack");
+}
+
+std::string CliWording::journalKept(std::string_view journalPath, const FileResult& result) const
+{
+    return japanese() ? oneLine(PackWording::journalKept(journalPath, result))
+                      : joined("could not confirm the removal of the pack's journal ", journalPath, reason(result));
+}
+
 std::string CliWording::failedAndNotRestored(std::string_view failure, std::string_view notRestored) const
 {
     // Two failures, a line each.

@@ -86,6 +86,7 @@ TEST(CliLanguage, EveryMessageOfARunIsInOneLanguage)
         {"no folder", {"/"}, 1},
         {"missing folder", {"@/gone"}, 3},
         {"output a folder", {"@", "dir"}, 3},
+        {"no journal at the journal's name", {"@", "jnl"}, 1},
         {"wrong usage", {"--bogus"}, 2},
         {"help", {"--help"}, 0},
         {"version", {"--version"}, 0},
@@ -97,6 +98,8 @@ TEST(CliLanguage, EveryMessageOfARunIsInOneLanguage)
             writeFile(temp.root() / "a.txt", "a");
             writeFile(temp.root() / "b.dir", "b");
             fs::create_directory(temp.root() / "alldata.dir");
+            writeFile(temp.root() / "c.jnl", "c");
+            writeFile(temp.root() / "alldata-journal-jnl", "notes");
             std::vector<std::string> arguments;
             for (const std::string& a : c.arguments)
                 arguments.push_back(a[0] == '@' ? temp.root().string() + a.substr(1) : a);
