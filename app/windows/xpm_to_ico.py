@@ -1,56 +1,31 @@
 #!/usr/bin/env python3
 """Writes a Windows .ico from XPM drawings, one image per drawing.
 
-usage: xpm_to_ico.py OUT.ico DRAWING.xpm [DRAWING.xpm ...]
+usage: xpm_to_ico.py [--true-colour] OUT.ico DRAWING.xpm [DRAWING.xpm ...]
 
 Each image is 4 bits a pixel in the standard 16-colour palette with a 1-bit
-mask; the colour "None" is transparent. A colour outside the palette, or an
-XPM this reader does not understand, fails the build rather than guessing.
+mask; the colour "None" is transparent. With --true-colour the window icon's
+32-bit images with alpha follow: each drawing again, and the sizes drawn at
+size (48, and 256 stored as PNG, as Windows takes its largest icons). A colour
+outside the palette, or an XPM the reader does not understand, fails the build
+rather than guessing.
 """
-import re
+import os
 import struct
 import sys
 
-# The standard 16-colour palette, in its Windows order.
-PALETTE = [
-    0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080, 0x008080, 0xC0C0C0,
-    0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
-]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "pictures"))
+import kolvane_icon  # noqa: E402
 
-
-def read_xpm(path):
-    with open(path, encoding="ascii") as f:
-        strings = re.findall(r'"((?:[^"\\]|\\.)*)"', f.read())
-    if not strings:
-        raise ValueError(f"{path}: no XPM strings")
-    width, height, ncolours, cpp = (int(v) for v in strings[0].split()[:4])
-    colours = {}
-    for line in strings[1:1 + ncolours]:
-        key, fields = line[:cpp], line[cpp:].split()
-        if "c" not in fields:
-            raise ValueError(f"{path}: colour {key!r} has no 'c' value")
-        value = fields[fields.index("c") + 1]
-        if value.lower() == "none":
-            colours[key] = None
-        elif re.fullmatch(r"#[0-9A-Fa-f]{6}", value):
-            rgb = int(value[1:], 16)
-            if rgb not in PALETTE:
-                raise ValueError(f"{path}: colour {value} is not in the 16-colour palette")
-            colours[key] = PALETTE.index(rgb)
-        else:
-            raise ValueError(f"{path}: colour {value!r} is not #RRGGBB or None")
-    rows = strings[1 + ncolours:1 + ncolours + height]
-    if len(rows) != height or any(len(r) != width * cpp for r in rows):
-        raise ValueError(f"{path}: pixel rows do not match {width} x {height}")
-    pixels = [[colours[r[x * cpp:(x + 1) * cpp]] for x in range(width)] for r in rows]
-    return width, height, pixels
+PALETTE = kolvane_icon.PALETTE
+DRAWN_SIZES = (48, 256)
 
 
 def padded(bits_per_row):
     return (bits_per_row + 31) // 32 * 4
 
 
-def image(width, height, pixels):
+def four_bit(width, height, pixels):
     """One icon image: header, palette, colour bits, mask, rows bottom-up."""
     header = struct.pack("<IiiHHIIiiII", 40, width, 2 * height, 1, 4, 0, 0, 0, 0, 16, 0)
     palette = b"".join(struct.pack("<BBBB", c & 0xFF, (c >> 8) & 0xFF, c >> 16, 0) for c in PALETTE)
@@ -68,20 +43,50 @@ def image(width, height, pixels):
     return header + palette + b"".join(colour_rows) + b"".join(mask_rows)
 
 
+def true_colour(image):
+    """One 32-bit image: BGRA rows bottom-up, then a mask set where alpha is 0."""
+    width, height, rows = image
+    header = struct.pack("<IiiHHIIiiII", 40, width, 2 * height, 1, 32, 0, 0, 0, 0, 0, 0)
+    colour, masks = b"", b""
+    for row in reversed(rows):
+        colour += b"".join(struct.pack("<BBBB", b, g, r, a) for r, g, b, a in row)
+        mask = bytearray(padded(width))
+        for x, (_, _, _, a) in enumerate(row):
+            if a == 0:
+                mask[x // 8] |= 0x80 >> (x % 8)
+        masks += bytes(mask)
+    return header + colour + masks
+
+
 def main(argv):
-    if len(argv) < 3:
+    args = argv[1:]
+    with_alpha = bool(args) and args[0] == "--true-colour"
+    if with_alpha:
+        args = args[1:]
+    if len(args) < 2:
         sys.stderr.write(__doc__)
         return 2
-    out, drawings = argv[1], argv[2:]
-    images = [(w, h, image(w, h, p)) for w, h, p in (read_xpm(d) for d in drawings)]
+    out, drawings = args[0], args[1:]
+    images = []  # (width, bits per pixel, data)
+    for w, h, p in (kolvane_icon.read_xpm(d) for d in drawings):
+        if w != h or not 0 < w <= 256:
+            raise ValueError(f"{w} x {h} is no icon size")
+        images.append((w, 4, four_bit(w, h, p)))
+    if with_alpha:
+        for d in drawings:
+            image = kolvane_icon.xpm_image(d)
+            images.append((image[0], 32, true_colour(image)))
+        for size in DRAWN_SIZES:
+            image = kolvane_icon.draw(size)
+            data = kolvane_icon.png(image) if size == 256 else true_colour(image)
+            images.append((size, 32, data))
     directory = struct.pack("<HHH", 0, 1, len(images))
     offset = len(directory) + 16 * len(images)
     entries, data = b"", b""
-    for width, height, bits in images:
-        if not (0 < width <= 256 and 0 < height <= 256):
-            raise ValueError(f"{width} x {height} is no icon size")
-        entries += struct.pack("<BBBBHHII", width % 256, height % 256, 16, 0, 1, 4, len(bits), offset + len(data))
-        data += bits
+    for size, bits, image in images:
+        colours = 16 if bits == 4 else 0
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, colours, 0, 1, bits, len(image), offset + len(data))
+        data += image
     with open(out, "wb") as f:
         f.write(directory + entries + data)
     return 0

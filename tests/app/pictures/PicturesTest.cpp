@@ -18,6 +18,7 @@ private slots:
     void folderStandsWholeInTheMiddleOfTheButton();
     void bothPicturesOfferBothSizes();
     void smallFolderStandsInTheMiddle();
+    void installedIconAtEverySize();
 };
 
 namespace {
@@ -123,6 +124,44 @@ void PicturesTest::smallFolderStandsInTheMiddle()
     QCOMPARE(bounds.size(), QSize(10, 10));
     QVERIFY(qAbs(bounds.left() - (16 - bounds.right() - 1)) <= 1);
     QVERIFY(qAbs(bounds.top() - (16 - bounds.bottom() - 1)) <= 1);
+}
+
+// The desktop's icon at every hicolor size: 16 and 32 are the compiled-in
+// drawings exactly; the others are drawn at their size, so their lines stay
+// thin and their shadows soft where the 32 drawing scaled up would be blocky.
+void PicturesTest::installedIconAtEverySize()
+{
+    const QImage drawing32 = asImage(Pictures::windowIcon().pixmap(32, 32));
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        const QString path = QStringLiteral(KOLVANE_ICON_DIR "/%1x%1/kolvane.png").arg(size);
+        QImage icon;
+        QVERIFY2(icon.load(path, "PNG"), qPrintable(path));
+        icon = icon.convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(icon.size(), QSize(size, size));
+        if (size == 16 || size == 32) {
+            QCOMPARE(icon, asImage(Pictures::windowIcon().pixmap(size, size)));
+            continue;
+        }
+        bool soft = false;
+        for (int y = 0; y < size && !soft; ++y)
+            for (int x = 0; x < size && !soft; ++x)
+                soft = qAlpha(icon.pixel(x, y)) > 0 && qAlpha(icon.pixel(x, y)) < 255;
+        QVERIFY2(soft, qPrintable(QString("%1: no soft edge").arg(size)));
+        QVERIFY(icon != drawing32.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+        QVERIFY(icon != drawing32.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        // The block's left line, on the row through its middle cell: one
+        // pixel wide at the small sizes, and thinner than the 32 drawing's
+        // pixel scaled up at the large ones.
+        const int row = size / 2;
+        int x = 0;
+        while (x < size && (qGray(icon.pixel(x, row)) > 32 || qAlpha(icon.pixel(x, row)) != 255))
+            ++x;
+        int width = 0;
+        while (x + width < size && qGray(icon.pixel(x + width, row)) <= 32 && qAlpha(icon.pixel(x + width, row)) == 255)
+            ++width;
+        QVERIFY2(width >= 1 && (size < 64 ? width == 1 : width < size / 32),
+                 qPrintable(QString("%1: the line is %2 pixels wide").arg(size).arg(width)));
+    }
 }
 
 } // namespace kolvane

@@ -30,7 +30,8 @@ TEST(WindowProgram, ResourcesIconFirstManifestAndVersion)
     HMODULE program = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_TRUE(program) << utf8(path);
 
-    // The first icon group is the window icon, with its 32 x 32 and 16 x 16 images.
+    // The first icon group is the window icon, with its 32 x 32 and 16 x 16
+    // images; on a true-colour screen Windows takes their 32-bit forms.
     ULONG_PTR first = 0;
     EnumResourceNamesW(
         program, RT_GROUP_ICON,
@@ -51,7 +52,7 @@ TEST(WindowProgram, ResourcesIconFirstManifestAndVersion)
         const auto* header = static_cast<const BITMAPINFOHEADER*>(LockResource(LoadResource(program, image)));
         EXPECT_EQ(header->biWidth, size);
         EXPECT_EQ(header->biHeight, 2 * size); // colour bits and the mask
-        EXPECT_EQ(header->biBitCount, 4);
+        EXPECT_EQ(header->biBitCount, 32);
     }
 
     HRSRC manifest = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
@@ -115,25 +116,53 @@ std::vector<std::vector<std::optional<int>>> readDrawing(const std::string& path
     return pixels;
 }
 
-// Each image of the program's icons holds its drawing pixel for pixel: colour
-// bits and mask, rows bottom-up, two pixels a byte.
+// The image of an icon group with that width and colour depth (0 when there is none).
+int iconImage(HMODULE program, int group, int size, int bits)
+{
+#pragma pack(push, 2)
+    struct Entry {
+        BYTE width, height, colours, reserved;
+        WORD planes, bitCount;
+        DWORD bytes;
+        WORD id;
+    };
+#pragma pack(pop)
+    HRSRC directory = FindResourceW(program, MAKEINTRESOURCEW(group), RT_GROUP_ICON);
+    if (!directory)
+        return 0;
+    const auto* header = static_cast<const WORD*>(LockResource(LoadResource(program, directory)));
+    const auto* entries = reinterpret_cast<const Entry*>(header + 3);
+    for (WORD i = 0; i < header[2]; ++i)
+        if ((entries[i].width == 0 ? 256 : entries[i].width) == size && entries[i].bitCount == bits)
+            return entries[i].id;
+    return 0;
+}
+
+const BYTE* iconBits(HMODULE program, int id)
+{
+    return static_cast<const BYTE*>(LockResource(LoadResource(program, FindResourceW(program, MAKEINTRESOURCEW(id), RT_ICON))));
+}
+
+// Each 16-colour image of the program's icons holds its drawing pixel for
+// pixel: colour bits and mask, rows bottom-up, two pixels a byte; the window
+// icon's 32-bit images at 16 and 32 hold the same drawings, opaque or clear.
 TEST(WindowProgram, IconsHoldTheirDrawingsPixelForPixel)
 {
+    static const unsigned palette[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                         0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                         0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
     HMODULE program = LoadLibraryExW(programPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     ASSERT_TRUE(program);
     const std::string pictures = KOLVANE_PICTURES_DIR;
     const std::pair<int, const char*> drawings[] = {{IDI_KOLVANE, "kolvane"}, {IDI_FOLDER, "folder"}};
     for (const auto& [group, name] : drawings) {
-        HRSRC directory = FindResourceW(program, MAKEINTRESOURCEW(group), RT_GROUP_ICON);
-        ASSERT_TRUE(directory) << name;
-        auto* entries = static_cast<BYTE*>(LockResource(LoadResource(program, directory)));
         for (const auto& [size, suffix] : {std::pair{32, ""}, std::pair{16, "-16"}}) {
             SCOPED_TRACE(std::string(name) + suffix);
             const auto pixels = readDrawing(pictures + "/" + name + suffix + ".xpm");
             ASSERT_EQ(pixels.size(), static_cast<std::size_t>(size));
-            const int id = LookupIconIdFromDirectoryEx(entries, TRUE, size, size, LR_DEFAULTCOLOR);
-            const auto* header = static_cast<const BITMAPINFOHEADER*>(
-                LockResource(LoadResource(program, FindResourceW(program, MAKEINTRESOURCEW(id), RT_ICON))));
+            const int id = iconImage(program, group, size, 4);
+            ASSERT_NE(id, 0);
+            const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(iconBits(program, id));
             ASSERT_EQ(header->biWidth, size);
             const auto* colourBits = reinterpret_cast<const BYTE*>(header) + header->biSize + 16 * sizeof(RGBQUAD);
             const int colourStride = (size * 4 + 31) / 32 * 4;
@@ -151,7 +180,63 @@ TEST(WindowProgram, IconsHoldTheirDrawingsPixelForPixel)
                 }
             }
             EXPECT_EQ(wrong, 0);
+
+            const int trueColour = iconImage(program, group, size, 32);
+            if (group != IDI_KOLVANE) {
+                EXPECT_EQ(trueColour, 0);
+                continue;
+            }
+            ASSERT_NE(trueColour, 0);
+            const auto* bgra = iconBits(program, trueColour) + sizeof(BITMAPINFOHEADER);
+            wrong = 0;
+            for (int y = 0; y < size; ++y) {
+                const BYTE* pixel = bgra + 4 * size * (size - 1 - y);
+                for (int x = 0; x < size; ++x, pixel += 4) {
+                    const std::optional<int>& expected = pixels[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+                    const unsigned rgb = (pixel[2] << 16) | (pixel[1] << 8) | pixel[0];
+                    if (expected ? pixel[3] != 255 || rgb != palette[*expected] : pixel[3] != 0)
+                        ++wrong;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
         }
+    }
+    FreeLibrary(program);
+}
+
+// The window icon's large sizes for Explorer: 48 as a 32-bit bitmap with soft
+// edges, 256 as a PNG image, as Windows keeps its largest icons; Windows loads both.
+TEST(WindowProgram, WindowIconHasLargeTrueColourImages)
+{
+    HMODULE program = LoadLibraryExW(programPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_TRUE(program);
+    const int medium = iconImage(program, IDI_KOLVANE, 48, 32);
+    ASSERT_NE(medium, 0);
+    const auto* header = reinterpret_cast<const BITMAPINFOHEADER*>(iconBits(program, medium));
+    EXPECT_EQ(header->biWidth, 48);
+    EXPECT_EQ(header->biBitCount, 32);
+    const BYTE* bgra = reinterpret_cast<const BYTE*>(header) + header->biSize;
+    int soft = 0;
+    for (int i = 0; i < 48 * 48; ++i)
+        soft += bgra[4 * i + 3] > 0 && bgra[4 * i + 3] < 255;
+    EXPECT_GT(soft, 0);
+
+    const int large = iconImage(program, IDI_KOLVANE, 256, 32);
+    ASSERT_NE(large, 0);
+    const BYTE* png = iconBits(program, large);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(png), 8), std::string("\x89PNG\r\n\x1a\n", 8));
+    for (const int size : {48, 256}) {
+        HICON icon = static_cast<HICON>(LoadImageW(program, MAKEINTRESOURCEW(IDI_KOLVANE), IMAGE_ICON, size, size, 0));
+        ASSERT_TRUE(icon) << size;
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        BITMAP bitmap{};
+        GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+        EXPECT_EQ(bitmap.bmWidth, size);
+        DeleteObject(info.hbmMask);
+        if (info.hbmColor)
+            DeleteObject(info.hbmColor);
+        DestroyIcon(icon);
     }
     FreeLibrary(program);
 }
