@@ -8,6 +8,7 @@
 #include "packing/RefreshCommand.h"
 #include "platform/qt/FileNameText.h"
 #include "platform/qt/FocusMarkStyle.h"
+#include "platform/qt/InstantAccessKey.h"
 #include "platform/qt/MessageBox.h"
 #include "platform/qt/SkipTaskbar.h"
 #include "platform/qt/StopSignalNotifier.h"
@@ -240,10 +241,13 @@ void MainWindow::buildControls()
     SetupC = new QPushButton(text(WindowContent::control(Control::SetupC).caption), this);
     describe(SetupC, Control::SetupC, font);
 
-    // Enter's button; Esc reaches SetupC through reject().
+    // Enter's button; Esc reaches SetupC through reject(). Access keys act at
+    // once, as Enter and Esc do.
     for (const WindowContent::ControlDescription& d : WindowContent::controls()) {
         if (d.role == WindowContent::Role::Default)
             static_cast<QPushButton*>(widget(d.control))->setDefault(true);
+        if (d.accessKey != 0)
+            InstantAccessKey::install(static_cast<QPushButton*>(widget(d.control)));
     }
 
     for (std::size_t i = 0; i < bLine.size(); ++i) {

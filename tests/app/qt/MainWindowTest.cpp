@@ -617,19 +617,21 @@ void MainWindowTest::keyboard()
     QCOMPARE(QApplication::focusWidget(), target);
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
-    // Access keys click after a short delay; the other keys act at once.
+    // Every key acts at once, access keys included: done before the key
+    // press returns, with no timer between.
     if (outcome == QLatin1String("browse")) {
-        QTRY_COMPARE(h.shell.browses.size(), size_t(2));
+        QCOMPARE(h.shell.browses.size(), size_t(2));
     } else if (outcome == QLatin1String("refresh")) {
-        QTRY_COMPARE(h.listed().size(), 3);
+        QCOMPARE(h.listed().size(), 3);
     } else if (outcome == QLatin1String("pack")) {
-        QTRY_COMPARE(h.messages.size(), size_t(1));
+        QCOMPARE(h.messages.size(), size_t(1));
         QCOMPARE(h.messages.front(), kDone);
         QCOMPARE(readFile(folder.path / "alldata.txt"), std::string("1\r\n2\r\n3\r\n"));
     } else {
-        QTRY_VERIFY(!h.window->isVisible());
+        QVERIFY(!h.window->isVisible());
     }
-    // Let a stray access-key click arrive, then check that nothing else ran.
+    // Let a stray second click arrive (Qt's own access-key click comes 100 ms
+    // late), then check that nothing else ran.
     QTest::qWait(150);
     QCOMPARE(h.shell.browses.size(), size_t(outcome == QLatin1String("browse") ? 2 : 1));
     QCOMPARE(h.messages.size(), size_t(outcome == QLatin1String("pack") ? 1 : 0));
