@@ -64,23 +64,7 @@ bool CodePageEncoding::encode(std::string_view text, unsigned codePage, std::str
 {
     encoded.clear();
     std::wstring wide;
-    if (!WideText::toWide(text, wide))
-        return false;
-    if (wide.empty())
-        return true;
-    if (wide.size() > INT_MAX) {
-        SetLastError(ERROR_BUFFER_OVERFLOW);
-        return false;
-    }
-    const int length = static_cast<int>(wide.size());
-    const int needed =
-        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), length, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0)
-        return false;
-    encoded.resize(static_cast<std::size_t>(needed));
-    return WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(), length, encoded.data(), needed, nullptr,
-                               nullptr)
-        == needed;
+    return WideText::toWide(text, wide) && WideText::toCodePage(wide, codePage, encoded);
 }
 
 unsigned CodePageEncoding::forRedirectedOutput()

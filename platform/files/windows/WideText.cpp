@@ -25,6 +25,11 @@ bool WideText::toWide(std::string_view text, std::wstring& wide)
 
 bool WideText::toUtf8(std::wstring_view wide, std::string& text)
 {
+    return toCodePage(wide, CP_UTF8, text);
+}
+
+bool WideText::toCodePage(std::wstring_view wide, unsigned codePage, std::string& text)
+{
     text.clear();
     if (wide.empty())
         return true;
@@ -32,14 +37,15 @@ bool WideText::toUtf8(std::wstring_view wide, std::string& text)
         SetLastError(ERROR_BUFFER_OVERFLOW);
         return false;
     }
+    // UTF-8 refuses an unpaired surrogate; another code page takes no look-alike
+    // for a character it lacks ("WideCharToMultiByte", Microsoft Learn).
+    const DWORD flags = codePage == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
     const int length = static_cast<int>(wide.size());
-    const int needed = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), length, nullptr, 0,
-                                           nullptr, nullptr);
+    const int needed = WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, nullptr, nullptr);
     if (needed <= 0)
         return false;
     text.resize(static_cast<std::size_t>(needed));
-    return WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide.data(), length, text.data(), needed,
-                               nullptr, nullptr) == needed;
+    return WideCharToMultiByte(codePage, flags, wide.data(), length, text.data(), needed, nullptr, nullptr) == needed;
 }
 
 FileResult WideText::longPath(std::string_view path, std::wstring& wide)

@@ -15,6 +15,9 @@ public:
     static bool toWide(std::string_view text, std::wstring& wide);
     // False (GetLastError set) when wide is not valid UTF-16 (an unpaired surrogate).
     static bool toUtf8(std::wstring_view wide, std::string& text);
+    // wide in codePage (CP_UTF8 as toUtf8); a character another code page lacks
+    // becomes its default character, never a look-alike.
+    static bool toCodePage(std::wstring_view wide, unsigned codePage, std::string& text);
     // path (UTF-8, absolute or relative to the working folder) as a full wide path
     // in the \\?\ form, so that the file calls take it beyond MAX_PATH; a trailing
     // separator is kept.
