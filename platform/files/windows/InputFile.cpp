@@ -6,6 +6,7 @@
 #include "platform/files/windows/FileOwner.h"
 #include "platform/files/windows/HandleInfo.h"
 #include "platform/files/windows/OpenFailure.h"
+#include "platform/files/windows/SharedOpen.h"
 #include "platform/files/windows/WideText.h"
 
 #include <windows.h>
@@ -49,8 +50,7 @@ DWORD reparseTag(HANDLE file)
 // are read as the file.
 FileResult openDirect(const std::wstring& path, FileHandle& file)
 {
-    file = FileHandle(CreateFileW(path.c_str(), GENERIC_READ, kSharing, nullptr, OPEN_EXISTING,
-                                  kFlags | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    file = SharedOpen::open(path.c_str(), GENERIC_READ, kSharing, OPEN_EXISTING, kFlags | FILE_FLAG_OPEN_REPARSE_POINT);
     if (!file.valid())
         return OpenFailure::of(path, GetLastError());
     const DWORD tag = reparseTag(file.get());
@@ -62,7 +62,7 @@ FileResult openDirect(const std::wstring& path, FileHandle& file)
     FileResult described = HandleInfo::of(file.get(), itself);
     if (!described.ok())
         return described;
-    file = FileHandle(CreateFileW(path.c_str(), GENERIC_READ, kSharing, nullptr, OPEN_EXISTING, kFlags, nullptr));
+    file = SharedOpen::open(path.c_str(), GENERIC_READ, kSharing, OPEN_EXISTING, kFlags);
     if (!file.valid())
         return OpenFailure::of(path, GetLastError());
     HandleInfo reached;
@@ -84,8 +84,7 @@ FileResult openThroughLink(const std::wstring& path, FileHandle& file)
         return OpenFailure::of(path, GetLastError());
     if (reparseTag(link.get()) != IO_REPARSE_TAG_SYMLINK)
         return FileResult::failure(FileError::Replaced);
-    file = FileHandle(CreateFileW(path.c_str(), GENERIC_READ | READ_CONTROL, kSharing, nullptr, OPEN_EXISTING, kFlags,
-                                  nullptr));
+    file = SharedOpen::open(path.c_str(), GENERIC_READ | READ_CONTROL, kSharing, OPEN_EXISTING, kFlags);
     if (!file.valid())
         return OpenFailure::of(path, GetLastError());
     bool sameOwner = false;

@@ -3,6 +3,7 @@
 #include "platform/files/windows/HandleCalls.h"
 #include "platform/files/windows/HandleInfo.h"
 #include "platform/files/windows/OpenFailure.h"
+#include "platform/files/windows/SharedOpen.h"
 #include "platform/files/windows/WideText.h"
 
 #include <windows.h>
@@ -46,8 +47,7 @@ Open openFor(NativeFile::Use use)
 FileResultOr<NativeFile::Opened> openPlain(const std::wstring& path, Open how, DWORD disposition)
 {
     NativeFile::Opened opened;
-    opened.handle = FileHandle(
-        CreateFileW(path.c_str(), how.access, how.sharing, nullptr, disposition, kOpenFlags | how.flags, nullptr));
+    opened.handle = SharedOpen::open(path.c_str(), how.access, how.sharing, disposition, kOpenFlags | how.flags);
     if (!opened.handle.valid())
         return OpenFailure::of(path, GetLastError());
     HandleInfo info;

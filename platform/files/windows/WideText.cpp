@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <climits>
+#include <string_view>
+#include <vector>
 
 namespace kolvane {
 
@@ -48,6 +50,117 @@ bool WideText::toCodePage(std::wstring_view wide, unsigned codePage, std::string
     return WideCharToMultiByte(codePage, flags, wide.data(), length, text.data(), needed, nullptr, nullptr) == needed;
 }
 
+namespace {
+
+// Drops "." segments and empty ones, and folds ".." into the segment before it
+// (never above root); every other segment is kept exactly, trailing dots and
+// spaces and device names included.
+std::wstring joinSegments(const std::wstring& root, std::wstring_view rest)
+{
+    std::vector<std::wstring_view> kept;
+    const bool trailing = !rest.empty() && rest.back() == L'\\';
+    while (!rest.empty()) {
+        const std::size_t end = rest.find(L'\\');
+        const std::wstring_view segment = rest.substr(0, end);
+        rest.remove_prefix(end == std::wstring_view::npos ? rest.size() : end + 1);
+        if (segment.empty() || segment == L".")
+            continue;
+        if (segment == L"..") {
+            if (!kept.empty())
+                kept.pop_back();
+            continue;
+        }
+        kept.push_back(segment);
+    }
+    std::wstring joined = root;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (i > 0)
+            joined += L'\\';
+        joined += kept[i];
+    }
+    if (trailing && !kept.empty())
+        joined += L'\\';
+    return joined;
+}
+
+bool isDriveLetter(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z');
+}
+
+// The full path the way GetFullPathNameW makes it, for the forms handled
+// nowhere else (a drive's working folder "C:x", the current drive's root "\x").
+FileResult fullPathOf(const std::wstring& given, std::wstring& full)
+{
+    full.assign(given.size() + MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD got = GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (got == 0)
+            return FileResult::failure(static_cast<int>(GetLastError()));
+        if (got < full.size()) {
+            full.resize(got);
+            return FileResult::success();
+        }
+        full.resize(got); // got counts the NUL when the buffer was too small
+    }
+}
+
+// The full \\?\ form of given (separators already '\\').
+FileResult longForm(const std::wstring& given, std::wstring& wide)
+{
+    // \\?\ paths are taken as they stand, as Windows does; \\.\ device paths stay.
+    if (given.rfind(L"\\\\?\\", 0) == 0 || given.rfind(L"\\\\.\\", 0) == 0) {
+        wide = given;
+        return FileResult::success();
+    }
+    if (given.size() >= 3 && isDriveLetter(given[0]) && given[1] == L':' && given[2] == L'\\') {
+        wide = joinSegments(L"\\\\?\\" + given.substr(0, 3), std::wstring_view(given).substr(3));
+        return FileResult::success();
+    }
+    if (given.rfind(L"\\\\", 0) == 0) {
+        // \\server\share\... becomes \\?\UNC\server\share\...; the share is the root.
+        const std::size_t server = given.find(L'\\', 2);
+        const std::size_t share = server == std::wstring::npos ? server : given.find(L'\\', server + 1);
+        if (share == std::wstring::npos) {
+            wide = L"\\\\?\\UNC\\" + given.substr(2) + L'\\';
+            return FileResult::success();
+        }
+        wide = joinSegments(L"\\\\?\\UNC\\" + given.substr(2, share - 1), std::wstring_view(given).substr(share + 1));
+        return FileResult::success();
+    }
+    std::wstring full;
+    if (given[0] != L'\\' && !(given.size() >= 2 && given[1] == L':')) {
+        // Relative to the working folder, which is a full path itself.
+        const DWORD needed = GetCurrentDirectoryW(0, nullptr);
+        if (needed == 0)
+            return FileResult::failure(static_cast<int>(GetLastError()));
+        full.assign(needed, L'\0');
+        const DWORD got = GetCurrentDirectoryW(needed, full.data());
+        if (got == 0 || got >= needed)
+            return FileResult::failure(got == 0 ? static_cast<int>(GetLastError()) : ERROR_PATH_NOT_FOUND);
+        full.resize(got);
+        if (full.back() != L'\\')
+            full += L'\\';
+        full += given;
+    } else {
+        FileResult made = fullPathOf(given, full);
+        if (!made.ok())
+            return made;
+    }
+    // Full now, and never relative again.
+    if (full.rfind(L"\\\\", 0) != 0 && !(full.size() >= 3 && full[1] == L':' && full[2] == L'\\'))
+        return FileResult::failure(ERROR_PATH_NOT_FOUND);
+    return longForm(full, wide);
+}
+
+} // namespace
+
+// Not GetFullPathNameW for the usual forms: it strips trailing dots and spaces
+// from the last segment and turns names such as "aux.txt" into devices, so a
+// name listed in a folder and the path made from it would name different files
+// (https://learn.microsoft.com/windows/win32/fileio/naming-a-file). Only what
+// the user wrote is normalised: '/' to '\', ".", "..", doubled separators and
+// the working folder; names are kept as they are.
 FileResult WideText::longPath(std::string_view path, std::wstring& wide)
 {
     wide.clear();
@@ -56,37 +169,15 @@ FileResult WideText::longPath(std::string_view path, std::wstring& wide)
         return FileResult::failure(static_cast<int>(GetLastError()));
     if (given.empty())
         return FileResult::failure(ERROR_PATH_NOT_FOUND);
-    // Already in the long form: taken as it stands, as Windows does.
     if (given.rfind(L"\\\\?\\", 0) == 0) {
         wide = std::move(given);
         return FileResult::success();
     }
-    // GetFullPathNameW does what Windows does to a path without the prefix
-    // ('/' to '\', "." and "..", the working folder), at any length.
-    std::wstring full(given.size() + MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD got = GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-        if (got == 0)
-            return FileResult::failure(static_cast<int>(GetLastError()));
-        if (got < full.size()) {
-            full.resize(got);
-            break;
-        }
-        full.resize(got); // got counts the NUL when the buffer was too small
+    for (wchar_t& c : given) {
+        if (c == L'/')
+            c = L'\\';
     }
-    if (full.rfind(L"\\\\", 0) == 0) {
-        // \\server\share\... becomes \\?\UNC\server\share\...; \\.\ device paths stay.
-        if (full.rfind(L"\\\\.\\", 0) == 0) {
-            wide = std::move(full);
-            return FileResult::success();
-        }
-        wide = L"\\\\?\\UNC\\";
-        wide.append(full, 2, std::wstring::npos);
-    } else {
-        wide = L"\\\\?\\";
-        wide += full;
-    }
-    return FileResult::success();
+    return longForm(given, wide);
 }
 
 } // namespace kolvane
