@@ -15,7 +15,17 @@ string(REPLACE "\n" "\r\n" kolvane_license "${kolvane_license}")
 file(WRITE ${kolvane_windows_texts}/LICENSE.txt.new "${kolvane_license}")
 configure_file(${kolvane_windows_texts}/LICENSE.txt.new ${kolvane_windows_texts}/LICENSE.txt COPYONLY)
 install(FILES ${kolvane_windows_texts}/LICENSE.txt DESTINATION .)
-install(FILES ${PROJECT_SOURCE_DIR}/docs/windows-readme-ja.txt DESTINATION . RENAME README-ja.txt)
+# The read-me is README.ja.md as plain text, made at build time.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(
+  OUTPUT ${kolvane_windows_texts}/README-ja.txt
+  COMMAND Python3::Interpreter -B ${PROJECT_SOURCE_DIR}/packaging/windows/readme_text.py
+          ${PROJECT_SOURCE_DIR}/README.ja.md ${kolvane_windows_texts}/README-ja.txt
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/windows/readme_text.py ${PROJECT_SOURCE_DIR}/README.ja.md
+  COMMENT "Writing README-ja.txt from README.ja.md"
+  VERBATIM)
+add_custom_target(kolvane_windows_readme ALL DEPENDS ${kolvane_windows_texts}/README-ja.txt)
+install(FILES ${kolvane_windows_texts}/README-ja.txt DESTINATION .)
 
 set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_PACKAGE_NAME kolvane)
