@@ -230,6 +230,7 @@ private slots:
     void closeMidPackRestoresOutput();
     void closeWithBrowserOpen_data();
     void closeWithBrowserOpen();
+    void stopLeavesNoBoxToWaitFor();
 };
 
 // Each control against the window's description.
@@ -906,6 +907,20 @@ void MainWindowTest::closeWithBrowserOpen()
     QCOMPARE(h.window->folderText(), std::string());
     QCOMPARE(h.window->packState().intFolderSet, 0);
     QVERIFY(!h.list()->isVisible());
+    QVERIFY(h.messages.empty());
+}
+
+// After a stop nobody may be there to press OK: the window closes, and what it
+// would still say goes to standard error, never to a box that holds it open.
+void MainWindowTest::stopLeavesNoBoxToWaitFor()
+{
+    Folder folder({{"a.txt", "1"}});
+    Harness h;
+    QVERIFY(h.show());
+    h.choose(folder.path);
+    h.window->stop();
+    QVERIFY(!h.window->isVisible());
+    h.window->showMessage(kDone);
     QVERIFY(h.messages.empty());
 }
 
