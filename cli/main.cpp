@@ -6,14 +6,37 @@
 #include "platform/files/FileSizeSignal.h"
 
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <langinfo.h>
 #include <string>
+#include <string_view>
 #include <vector>
+
+namespace {
+
+// The system's own text for a reason the program has no words of its own for
+// comes in the user's language where the system has it (strerror follows
+// LC_MESSAGES), but only in a UTF-8 locale: every other text printed is UTF-8.
+void useTheSystemsLanguage()
+{
+    if (std::setlocale(LC_CTYPE, "") == nullptr || std::string_view(nl_langinfo(CODESET)) != "UTF-8") {
+        std::setlocale(LC_CTYPE, "C");
+        return;
+    }
+    std::setlocale(LC_MESSAGES, "");
+    // The system reads its translations on first use: now, while a file can
+    // still be opened, not once a limit on open files is what went wrong.
+    static_cast<void>(std::strerror(EMFILE));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     using kolvane::CliPacker;
+    useTheSystemsLanguage();
     const kolvane::Language language = kolvane::UserLanguage::current();
     if (!kolvane::FileSizeSignal::ignore()) {
         kolvane::CliMessage::print(stderr, kolvane::CliTexts(language).signalsUnavailable(std::strerror(errno)), true);

@@ -197,6 +197,14 @@ RunningPack startPack(const std::vector<std::string>& arguments, const RunOption
         // The dispositions a shell gives: the program itself must catch what it needs.
         for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGXFSZ})
             std::signal(signal, SIG_DFL);
+        if (options.openFileLimit) {
+            // The limit counts from the program's own three streams up.
+            for (int fd = 3; fd < 1024; ++fd)
+                close(fd);
+            const rlimit limit{*options.openFileLimit, *options.openFileLimit};
+            if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+                _exit(126);
+        }
         if (options.fileSizeLimit) {
             const rlimit limit{*options.fileSizeLimit, *options.fileSizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)

@@ -29,6 +29,7 @@ struct RunResult {
 struct RunOptions {
     std::filesystem::path workingFolder;          // empty: the test's own
     std::optional<rlim_t> fileSizeLimit;          // RLIMIT_FSIZE, SIGXFSZ left at its default
+    std::optional<rlim_t> openFileLimit;          // RLIMIT_NOFILE
     bool errorToTerminal = false;                 // standard error on a pseudo-terminal
     bool outputToTerminal = false;                // standard output on a pseudo-terminal
     std::string outputPath;                       // standard output to this file instead ("/dev/full")

@@ -143,6 +143,32 @@ TEST(CliLanguage, EnglishOutcomesAndReasons)
               "kolvane-pack: cannot write output " + folder + "/alldata.dir: is a folder\n");
 }
 
+// A reason the program has no words of its own for is the system's text, in
+// the user's language where the system has it (here: too many open files).
+TEST(CliLanguage, TheSystemsOwnReasonsInTheUsersLanguage)
+{
+    TempFolder temp;
+    for (const char* name : {"a.txt", "b.txt", "c.txt"})
+        writeFile(temp.root() / name, "x");
+    for (const char* lang : {"C", "ja_JP.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        RunOptions options;
+        options.environment["LANG"] = lang;
+        options.openFileLimit = 6;
+        const RunResult run = runPack({temp.root().string()}, options);
+        EXPECT_NE(run.exitStatus, 0);
+        ASSERT_FALSE(run.err.empty());
+        if (std::string(lang) == "C") {
+            EXPECT_TRUE(ascii(run.err)) << run.err;
+        } else if (!fs::exists("/usr/share/locale/ja/LC_MESSAGES/libc.mo")) {
+            GTEST_SKIP() << "the system has no Japanese texts of its own";
+        } else {
+            EXPECT_TRUE(everyLineJapanese(run.err)) << run.err;
+            EXPECT_EQ(run.err.find("Too many"), std::string::npos) << run.err;
+        }
+    }
+}
+
 TEST(CliConventions, QuietPrintsNothingOnSuccessAndStillTellsFailures)
 {
     TempFolder temp;
