@@ -1,72 +1,46 @@
 #include "platform/files/windows/FileOwner.h"
 
-#include <windows.h>
+#include "platform/files/windows/SystemQueries.h"
 
-#include <aclapi.h>
-
-#include <vector>
+#include <algorithm>
 
 namespace kolvane {
 
-namespace {
-
-// The owner of handle's file, kept alive by descriptor (LocalFree it).
-DWORD ownerOf(HANDLE handle, PSID& owner, PSECURITY_DESCRIPTOR& descriptor)
+FileResultOr<bool> FileOwner::linkMayReach(PlatformFile link, PlatformFile target)
 {
-    owner = nullptr;
-    descriptor = nullptr;
-    return GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-                           &descriptor);
+    const SystemQueries& queries = SystemQueries::current();
+    const FileResultOr<std::string> linkOwner = queries.ownerOf(link);
+    if (!linkOwner.ok())
+        return linkOwner.result();
+    const FileResultOr<std::string> targetOwner = queries.ownerOf(target);
+    if (!targetOwner.ok())
+        return targetOwner.result();
+    if (linkOwner->empty() || targetOwner->empty())
+        return false;
+    if (*linkOwner == *targetOwner)
+        return true;
+    const FileResultOr<SystemQueries::Process> process = queries.process();
+    if (!process.ok())
+        return process.result();
+    const auto ours = [&process](const std::string& owner) {
+        return owner == process->user || owner == process->newFileOwner
+            || std::find(process->groups.begin(), process->groups.end(), owner) != process->groups.end();
+    };
+    return ours(*linkOwner) && ours(*targetOwner);
 }
 
-DWORD tokenSid(HANDLE token, TOKEN_INFORMATION_CLASS what, std::vector<BYTE>& buffer)
-{
-    DWORD size = 0;
-    GetTokenInformation(token, what, nullptr, 0, &size);
-    if (size == 0)
-        return GetLastError();
-    buffer.resize(size);
-    return GetTokenInformation(token, what, buffer.data(), size, &size) ? ERROR_SUCCESS : GetLastError();
-}
-
-} // namespace
-
-FileResult FileOwner::same(void* first, void* second, bool& same)
-{
-    same = false;
-    PSID a = nullptr, b = nullptr;
-    PSECURITY_DESCRIPTOR da = nullptr, db = nullptr;
-    DWORD error = ownerOf(first, a, da);
-    if (error == ERROR_SUCCESS)
-        error = ownerOf(second, b, db);
-    if (error == ERROR_SUCCESS)
-        same = a != nullptr && b != nullptr && EqualSid(a, b);
-    LocalFree(da);
-    LocalFree(db);
-    return error == ERROR_SUCCESS ? FileResult::success() : FileResult::failure(static_cast<int>(error));
-}
-
-FileResult FileOwner::isOurs(void* handle, bool& ours)
+FileResult FileOwner::isOurs(PlatformFile file, bool& ours)
 {
     ours = false;
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
-        return FileResult::failure(static_cast<int>(GetLastError()));
-    std::vector<BYTE> user, newOwner;
-    DWORD error = tokenSid(token, TokenUser, user);
-    if (error == ERROR_SUCCESS)
-        error = tokenSid(token, TokenOwner, newOwner);
-    CloseHandle(token);
-    PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (error == ERROR_SUCCESS)
-        error = ownerOf(handle, owner, descriptor);
-    if (error == ERROR_SUCCESS && owner != nullptr) {
-        ours = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid)
-            || EqualSid(owner, reinterpret_cast<TOKEN_OWNER*>(newOwner.data())->Owner);
-    }
-    LocalFree(descriptor);
-    return error == ERROR_SUCCESS ? FileResult::success() : FileResult::failure(static_cast<int>(error));
+    const SystemQueries& queries = SystemQueries::current();
+    const FileResultOr<SystemQueries::Process> process = queries.process();
+    if (!process.ok())
+        return process.result();
+    const FileResultOr<std::string> owner = queries.ownerOf(file);
+    if (!owner.ok())
+        return owner.result();
+    ours = !owner->empty() && (*owner == process->user || *owner == process->newFileOwner);
+    return FileResult::success();
 }
 
 } // namespace kolvane

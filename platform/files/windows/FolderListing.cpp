@@ -29,8 +29,8 @@ bool isSameOwnerLinkToFile(const std::wstring& path)
     HandleInfo reached;
     if (!HandleInfo::of(target.get(), reached).ok() || !reached.onDisk || (reached.attributes & kNotListed) != 0)
         return false;
-    bool same = false;
-    return FileOwner::same(link.get(), target.get(), same).ok() && same;
+    const FileResultOr<bool> may = FileOwner::linkMayReach(link.get(), target.get());
+    return may.ok() && *may;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/files/windows/HandleInfo.h"
 #include "platform/files/windows/OpenFailure.h"
 #include "platform/files/windows/SharedOpen.h"
+#include "platform/files/windows/SystemQueries.h"
 #include "platform/files/windows/WideText.h"
 
 #include <windows.h>
@@ -38,10 +39,7 @@ constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN;
 // The tag of a reparse point open in file, or 0 when it is none.
 DWORD reparseTag(HANDLE file)
 {
-    FILE_ATTRIBUTE_TAG_INFO info {};
-    if (!GetFileInformationByHandleEx(file, FileAttributeTagInfo, &info, sizeof info))
-        return 0;
-    return (info.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? info.ReparseTag : 0;
+    return SystemQueries::current().reparseTag(file, FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 // A name that was a plain file at the refresh: a link (a reparse point that
@@ -87,11 +85,10 @@ FileResult openThroughLink(const std::wstring& path, FileHandle& file)
     file = SharedOpen::open(path.c_str(), GENERIC_READ | READ_CONTROL, kSharing, OPEN_EXISTING, kFlags);
     if (!file.valid())
         return OpenFailure::of(path, GetLastError());
-    bool sameOwner = false;
-    FileResult looked = FileOwner::same(link.get(), file.get(), sameOwner);
-    if (!looked.ok())
-        return looked;
-    return sameOwner ? FileResult::success() : FileResult::failure(ERROR_ACCESS_DENIED);
+    const FileResultOr<bool> may = FileOwner::linkMayReach(link.get(), file.get());
+    if (!may.ok())
+        return may.result();
+    return *may ? FileResult::success() : FileResult::failure(ERROR_ACCESS_DENIED);
 }
 
 } // namespace

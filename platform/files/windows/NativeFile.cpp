@@ -4,6 +4,7 @@
 #include "platform/files/windows/HandleInfo.h"
 #include "platform/files/windows/OpenFailure.h"
 #include "platform/files/windows/SharedOpen.h"
+#include "platform/files/windows/SystemQueries.h"
 #include "platform/files/windows/WideText.h"
 
 #include <windows.h>
@@ -44,6 +45,16 @@ Open openFor(NativeFile::Use use)
     return {kAppendAccess, kNoOtherWriter, 0};
 }
 
+FileResult notPlain(const HandleInfo& info)
+{
+    return info.isFolder() ? OpenFailure::folder() : FileResult::failure(FileError::NotRegularFile);
+}
+
+// Opens the plain file at path, never through a link: the name itself is opened
+// first. A reparse point that stands for another name (a symbolic link, a
+// junction) is refused; one that is the file's own data (a cloud placeholder, a
+// deduplicated file) is opened again as the file and kept only when it is the
+// file the name held (https://learn.microsoft.com/windows/win32/fileio/reparse-point-tags).
 FileResultOr<NativeFile::Opened> openPlain(const std::wstring& path, Open how, DWORD disposition)
 {
     NativeFile::Opened opened;
@@ -54,8 +65,27 @@ FileResultOr<NativeFile::Opened> openPlain(const std::wstring& path, Open how, D
     FileResult described = HandleInfo::of(opened.handle.get(), info);
     if (!described.ok())
         return described;
-    if (!info.isPlainFile())
-        return info.isFolder() ? OpenFailure::folder() : FileResult::failure(FileError::NotRegularFile);
+    const unsigned long tag = SystemQueries::current().reparseTag(opened.handle.get(), info.attributes);
+    if (tag != 0 && info.onDisk && !info.isFolder()) {
+        if (IsReparseTagNameSurrogate(tag))
+            return FileResult::failure(FileError::NotRegularFile);
+        const FileIdentity itself = info.state().identity;
+        // Closed first: it shares no writer, and the second open writes.
+        opened.handle.close();
+        opened.handle = SharedOpen::open(path.c_str(), how.access, how.sharing, OPEN_EXISTING,
+                                         FILE_ATTRIBUTE_NORMAL | how.flags);
+        if (!opened.handle.valid())
+            return OpenFailure::of(path, GetLastError());
+        described = HandleInfo::of(opened.handle.get(), info);
+        if (!described.ok())
+            return described;
+        if (info.state().identity != itself)
+            return FileResult::failure(FileError::Replaced);
+        if (!info.onDisk || info.isFolder() || (info.attributes & FILE_ATTRIBUTE_DEVICE) != 0)
+            return notPlain(info);
+    } else if (!info.isPlainFile()) {
+        return notPlain(info);
+    }
     opened.state = info.state();
     return opened;
 }
