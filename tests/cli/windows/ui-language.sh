@@ -55,4 +55,17 @@ if ! LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 wine "$exe" --help | decode ja_JP | hea
   echo "LANG=ja_JP.UTF-8 --help is not Japanese"
   failures=$((failures + 1))
 fi
+# Redirected by cmd, as a user does (`kolvane-pack … > out.txt`): the console is
+# there, and its output code page (932 on Japanese Windows) is what the file holds.
+exe_windows=$(winepath -w "$exe")
+for utf8 in "" "--utf8"; do
+  rm -f out.txt
+  LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 wine cmd /c "$exe_windows $utf8 . > out.txt" </dev/null >/dev/null 2>&1
+  expected=$(printf 'パック完了\n')
+  [ -z "$utf8" ] && expected=$(printf 'パック完了\n' | iconv -f UTF-8 -t CP932)
+  if [ "$(cat out.txt 2>/dev/null)" != "$expected" ]; then
+    echo "cmd /c \"kolvane-pack $utf8 . > out.txt\": $(od -c out.txt 2>/dev/null | head -n 2)"
+    failures=$((failures + 1))
+  fi
+done
 [ "$failures" -eq 0 ]
