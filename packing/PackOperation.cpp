@@ -199,7 +199,10 @@ Result PackRun::packAll()
     // The lock first: a pack of this output under way elsewhere is told before any reading.
     if (Reached first = outputFor(window_.extensionText()); first.output == nullptr)
         return fail(std::move(first.refusal));
-    const InputFile::StopCheck stop = [this] { return window_.cancelRequested(); };
+    const InputFile::StopCheck stop = [this] {
+        window_.keepResponsive();
+        return window_.cancelRequested();
+    };
     // One for the whole pack, so that its stage is allocated once: finish() readies
     // it for the next file, and a file that fails ends the pack.
     LineEnds lineEnds;

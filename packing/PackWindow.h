@@ -33,6 +33,10 @@ public:
     virtual void setBusyCursor(bool busy) = 0;
     // Lets the window run the events that are waiting, once.
     virtual void processPendingEvents() = 0;
+    // Called between the reads of one input file, as often as every read: a
+    // window may let waiting events through here, at a pace of its choosing, so
+    // that one large file does not hold it unanswered. By default nothing.
+    virtual void keepResponsive() {}
     // True once the user has asked to stop (the window is closing); read after each event pump.
     virtual bool cancelRequested() const = 0;
     // Modal box with one OK button, titled with the application title.

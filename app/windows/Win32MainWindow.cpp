@@ -14,6 +14,9 @@
 namespace kolvane {
 namespace {
 
+// Milliseconds between two pauses while one file is read.
+constexpr ULONGLONG kResponsiveInterval = 100;
+
 using Control = WindowContent::Control;
 
 std::wstring wide(std::string_view text)
@@ -182,6 +185,14 @@ Win32MainWindow::Win32MainWindow(Shell& shell, HINSTANCE instance, MessageHook s
     }
     if (!closed_)
         closed_ = [] { PostQuitMessage(0); };
+    // The reason is shown beside the window when the session is asked to end
+    // (learn.microsoft.com/windows/win32/api/winuser/nf-winuser-shutdownblockreasoncreate).
+    shutdownBlock_ = [](HWND window, const wchar_t* reason) {
+        if (reason)
+            ShutdownBlockReasonCreate(window, reason);
+        else
+            ShutdownBlockReasonDestroy(window);
+    };
 }
 
 Win32MainWindow::~Win32MainWindow()
@@ -216,9 +227,16 @@ bool Win32MainWindow::create()
     return window_ != nullptr;
 }
 
-void Win32MainWindow::show(int showCommand)
+void Win32MainWindow::show()
 {
-    ShowWindow(window_, showCommand);
+    // The window has one state, whatever the shortcut or `start /max` asked for.
+    // The first ShowWindow of a process takes its show state from STARTUPINFO
+    // when the starter set STARTF_USESHOWWINDOW, not from its argument
+    // (learn.microsoft.com/windows/win32/api/winuser/nf-winuser-showwindow),
+    // so whatever it made of the window is undone by a second call.
+    ShowWindow(window_, SW_SHOWNORMAL);
+    if (IsZoomed(window_) || IsIconic(window_) || !IsWindowVisible(window_))
+        ShowWindow(window_, SW_RESTORE);
     UpdateWindow(window_);
 }
 
@@ -262,6 +280,32 @@ INT_PTR Win32MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE: // close box, Alt+F4, system menu
         requestClose();
         return TRUE;
+    case WM_SYSCOMMAND:
+        // Maximise and minimise are refused however they are asked for (system
+        // menu, title bar, keys); the low four bits are the system's own
+        // (learn.microsoft.com/windows/win32/menurc/wm-syscommand).
+        switch (wParam & 0xFFF0) {
+        case SC_MAXIMIZE:
+        case SC_MINIMIZE:
+            SetWindowLongPtrW(window_, DWLP_MSGRESULT, 0);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_GETMINMAXINFO: {
+        // The window's own size is its only size, maximised or tracked
+        // (learn.microsoft.com/windows/win32/winmsg/wm-getminmaxinfo).
+        RECT frame{};
+        GetWindowRect(window_, &frame);
+        const POINT size{frame.right - frame.left, frame.bottom - frame.top};
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+        if (size.x > 0 && size.y > 0) {
+            limits->ptMaxSize = size;
+            limits->ptMinTrackSize = size;
+            limits->ptMaxTrackSize = size;
+        }
+        SetWindowLongPtrW(window_, DWLP_MSGRESULT, 0);
+        return TRUE;
+    }
     case WM_SETCURSOR:
         // Children ask their parent first, so this covers the whole window.
         if (!busyCursor_)
@@ -272,13 +316,16 @@ INT_PTR Win32MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<INT_PTR>(colourStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
     case WM_QUERYENDSESSION:
-        // The session may end soon after the answer: a command in hand stops
-        // now, its outputs put back, and the window closes after it.
-        if (guard_.running() != Command::None)
-            requestClose();
-        SetWindowLongPtrW(window_, DWLP_MSGRESULT, TRUE);
+        // A pack asks the session to wait, with its reason shown beside the
+        // window; the user may cancel the end or end it all the same
+        // (learn.microsoft.com/windows/win32/shutdown/shutdown-changes-for-windows-vista).
+        // Nothing else is under way that would lose work.
+        SetWindowLongPtrW(window_, DWLP_MSGRESULT, guard_.running() == Command::Pack ? FALSE : TRUE);
         return TRUE;
     case WM_ENDSESSION:
+        // Only now is the end certain: a pack stops after the read in hand and
+        // its outputs are put back; a cancelled end leaves the pack running
+        // (learn.microsoft.com/windows/win32/shutdown/wm-endsession).
         if (wParam)
             requestClose();
         SetWindowLongPtrW(window_, DWLP_MSGRESULT, 0);
@@ -523,7 +570,10 @@ void Win32MainWindow::re_select_Click()
 void Win32MainWindow::SetupGo_Click()
 {
     runCommand(Command::Pack, [this] {
+        // Set as the operation begins and taken away as it ends.
+        shutdownBlock_(window_, L"パック中です");
         PackOperation::run(*this);
+        shutdownBlock_(window_, nullptr);
         // The pack restores the cursor itself; this only makes sure of it.
         setBusyCursor(false);
     });
@@ -629,8 +679,14 @@ void Win32MainWindow::fileListRefreshed()
 
 void Win32MainWindow::selectFileListEntry(std::size_t index)
 {
-    // Also scrolls the entry into view.
+    // Also scrolls the entry into view, which leaves part of the list to be
+    // painted: painted now, not in the pause after the next file, so that the
+    // list never shows an old highlight beside the new one meanwhile. A wait for
+    // messages that does not wait is where a compositing system (Wine's X11
+    // driver) puts what was painted on the screen; on Windows it returns at once.
     SendMessageW(Fileview, LB_SETCURSEL, index, 0);
+    UpdateWindow(Fileview);
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
 void Win32MainWindow::setBusyCursor(bool busy)
@@ -654,8 +710,19 @@ void Win32MainWindow::setBusyCursor(bool busy)
     }
 }
 
+void Win32MainWindow::keepResponsive()
+{
+    // Windows takes a window whose thread has not asked for messages for 5 s as
+    // not responding and marks it so (learn.microsoft.com/windows/win32/api/
+    // winuser/nf-winuser-ishungappwindow); a read of one large file lets them
+    // through about ten times a second, under the pack's command guard.
+    if (GetTickCount64() - lastPump_ >= kResponsiveInterval)
+        processPendingEvents();
+}
+
 void Win32MainWindow::processPendingEvents()
 {
+    lastPump_ = GetTickCount64();
     // One pass: what is waiting now runs; a message posted or typed after the
     // pass began ends it, so the pump never chases a stream of input. Painting
     // is made only when nothing else waits and validates what it paints.

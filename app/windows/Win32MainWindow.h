@@ -21,9 +21,10 @@ namespace kolvane {
 //
 // One command at a time (CommandGuard): while a browse or a pack lets events
 // run, further browse, refresh and pack clicks are ignored. Closing during a
-// pack stops it after the file in hand and its outputs are put back; closing
-// while the browser is open cancels the browser. The end of the session does
-// the same. The window is destroyed once the command in hand has returned.
+// pack stops it after the read in hand and its outputs are put back; closing
+// while the browser is open cancels the browser. While a pack runs the window
+// asks the end of the session to wait; once the session ends all the same, it
+// closes as above. The window is destroyed once the command in hand has returned.
 class Win32MainWindow : public PackWindow {
 public:
     // Shows one message; the default is MessageBoxW owned by the window.
@@ -40,9 +41,15 @@ public:
     // Creates the hidden owner, the window and its controls, laid out and
     // centred but not yet shown. False when Windows refused.
     bool create();
-    void show(int showCommand = SW_SHOWNORMAL);
+    // Shows it in its normal state, the only one it has.
+    void show();
     // The window; nullptr before create() and after it was destroyed.
     HWND handle() const { return window_; }
+
+    // Asks the end of the session to wait for reason, or with nullptr no longer.
+    // The default is ShutdownBlockReasonCreate / ShutdownBlockReasonDestroy.
+    using ShutdownBlockHook = std::function<void(HWND window, const wchar_t* reason)>;
+    void setShutdownBlock(ShutdownBlockHook hook) { shutdownBlock_ = std::move(hook); }
 
     // One message, with the window's keyboard (Tab, Enter, Esc, access keys).
     void dispatch(MSG& message);
@@ -58,6 +65,7 @@ public:
     void selectFileListEntry(std::size_t index) override;
     void setBusyCursor(bool busy) override;
     void processPendingEvents() override;
+    void keepResponsive() override;
     bool cancelRequested() const override;
     void showMessage(const std::string& text) override;
     // A name as the window shows it, in the list, the folder field and the
@@ -99,6 +107,7 @@ private:
     HINSTANCE instance_;
     MessageHook showMessage_;
     std::function<void()> closed_;
+    ShutdownBlockHook shutdownBlock_;
 
     PackState state_;
     // The folder text byte for byte; the field shows it as UTF-16.
@@ -106,6 +115,8 @@ private:
 
     CommandGuard guard_;
     bool busyCursor_ = false;
+    // When the last pause for events began (GetTickCount64).
+    ULONGLONG lastPump_ = 0;
 
     HWND owner_ = nullptr;
     HWND window_ = nullptr;

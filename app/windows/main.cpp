@@ -4,7 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
     INITCOMMONCONTROLSEX controls{};
     controls.dwSize = sizeof controls;
@@ -16,6 +16,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand)
     kolvane::Win32MainWindow window(*shell, instance);
     if (!window.create())
         return 1;
-    window.show(showCommand);
+    // The window has one show state; the one the starter asks for is not used.
+    window.show();
     return window.runMessageLoop();
 }

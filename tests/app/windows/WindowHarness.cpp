@@ -118,7 +118,7 @@ Harness::Harness(Shell* shell, bool realMessageBoxes)
     if (!window_->create())
         return;
     handle_ = window_->handle();
-    window_->show(SW_SHOWNORMAL);
+    window_->show();
     SetForegroundWindow(handle_);
     pump();
 }

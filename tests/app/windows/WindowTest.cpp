@@ -478,9 +478,11 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, WindowStopsMidPack,
     ::testing::Values(StopRow{"CloseBox", [](HWND w) { SendMessageW(w, WM_SYSCOMMAND, SC_CLOSE, 0); }},
                       StopRow{"Escape", [](HWND w) { SendMessageW(w, WM_COMMAND, IDCANCEL, 0); }},
+                      // Asked to wait, the session ends all the same.
                       StopRow{"SessionEnd",
                               [](HWND w) {
-                                  EXPECT_TRUE(SendMessageW(w, WM_QUERYENDSESSION, 0, 0));
+                                  EXPECT_FALSE(SendMessageW(w, WM_QUERYENDSESSION, 0, 0));
+                                  SendMessageW(w, WM_ENDSESSION, TRUE, 0);
                               }}),
     [](const ::testing::TestParamInfo<StopRow>& info) { return std::string(info.param.name); });
 
@@ -551,7 +553,12 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, WindowClosedWhileBrowsing,
     ::testing::Values(
         BrowserStopRow{"CloseBox", [](Harness& h) { SendMessageW(h.handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }},
-        BrowserStopRow{"SessionEnd", [](Harness& h) { SendMessageW(h.handle(), WM_QUERYENDSESSION, 0, 0); }},
+        // Nothing is lost with the browser: the session need not wait.
+        BrowserStopRow{"SessionEnd",
+                       [](Harness& h) {
+                           EXPECT_TRUE(SendMessageW(h.handle(), WM_QUERYENDSESSION, 0, 0));
+                           SendMessageW(h.handle(), WM_ENDSESSION, TRUE, 0);
+                       }},
         BrowserStopRow{"EscInExtension", [](Harness& h) { typeIntoWindow(h, IDC_VIEWPATTERN, {VK_ESCAPE}); }},
         BrowserStopRow{"AltX", [](Harness& h) { typeIntoWindow(h, IDC_VIEWPATTERN, {VK_MENU, 'X'}); }}),
     [](const ::testing::TestParamInfo<BrowserStopRow>& info) { return std::string(info.param.name); });

@@ -1,0 +1,111 @@
+// The window while a pack runs: it answers while one large file is read, and
+// the end of the session waits for the pack unless it really ends.
+#include "app/windows/Resources.h"
+#include "tests/app/windows/WindowHarness.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace kolvane::test {
+namespace {
+
+// 16 MiB in lines of 64 bytes: many reads of one file.
+std::string largeText()
+{
+    std::string line(62, 'x');
+    line += "\r\n";
+    std::string text;
+    text.reserve(16u << 20);
+    while (text.size() < (16u << 20))
+        text += line;
+    return text;
+}
+
+bool exists(const std::string& path)
+{
+    return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+class WindowDuringPack : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.write("big.txt", largeText());
+        harness.fake().answers = {FakeShell::confirmItem(folder.path(), "folder")};
+        harness.click(IDC_FOLSET);
+        ASSERT_EQ(SendMessageW(harness.item(IDC_FILEVIEW), LB_GETCOUNT, 0, 0), 1);
+        // Wine has no shutdown block reasons: they are recorded here.
+        harness.window().setShutdownBlock([this](HWND window, const wchar_t* reason) {
+            EXPECT_EQ(window, harness.handle());
+            blockReasons.push_back(reason ? reason : L"(none)");
+        });
+    }
+
+    // Runs work in the pack's first pause, then packs; true if the work ran
+    // while big.txt was still being read.
+    bool packWith(const std::function<void(HWND window)>& work)
+    {
+        const HWND window = harness.handle();
+        bool midRead = false;
+        Later later;
+        later.post([&] {
+            const std::size_t read = harness.window().packState().strPackBuffer.size();
+            midRead = read > 0 && read < (16u << 20);
+            work(window);
+        });
+        SendMessageW(harness.item(IDC_SETUPGO), BM_CLICK, 0, 0);
+        harness.pump();
+        return midRead;
+    }
+
+    TempFolder folder;
+    Harness harness;
+    std::vector<std::wstring> blockReasons;
+};
+
+// Waiting messages run between the reads of one file, not only after it.
+TEST_F(WindowDuringPack, OneLargeFileLetsMessagesThroughWhileItIsRead)
+{
+    EXPECT_TRUE(packWith([](HWND) {}));
+    EXPECT_EQ(harness.messages, std::vector<std::string>{"パック完了"});
+    EXPECT_EQ(folder.read("alldata.txt").size(), 16u << 20);
+}
+
+// A close then stops the read in hand; nothing of the pack is left.
+TEST_F(WindowDuringPack, ACloseWhileOneLargeFileIsReadStopsItAndPutsTheOutputBack)
+{
+    EXPECT_TRUE(packWith([](HWND window) { SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); }));
+    EXPECT_FALSE(exists(folder.file("alldata.txt")));
+    EXPECT_TRUE(harness.messages.empty());
+    EXPECT_EQ(harness.closed, 1);
+}
+
+// Asked to end, the session is told to wait, with the reason; a shutdown the
+// user cancels leaves the pack running to its end and the window open.
+TEST_F(WindowDuringPack, TheSessionWaitsAndACancelledEndLeavesThePackRunning)
+{
+    LRESULT answer = TRUE;
+    std::vector<std::wstring> reasonsMeanwhile;
+    EXPECT_TRUE(packWith([&](HWND window) {
+        answer = SendMessageW(window, WM_QUERYENDSESSION, 0, 0);
+        reasonsMeanwhile = blockReasons;
+        SendMessageW(window, WM_ENDSESSION, FALSE, 0);
+    }));
+    EXPECT_EQ(answer, FALSE);
+    EXPECT_EQ(reasonsMeanwhile, std::vector<std::wstring>{L"パック中です"});
+    EXPECT_EQ(harness.messages, std::vector<std::string>{"パック完了"});
+    EXPECT_EQ(folder.read("alldata.txt").size(), 16u << 20);
+    EXPECT_TRUE(IsWindow(harness.handle()));
+    EXPECT_EQ(harness.closed, 0);
+    // The reason goes with the pack, and an idle window lets the session end.
+    EXPECT_EQ(blockReasons, (std::vector<std::wstring>{L"パック中です", L"(none)"}));
+    EXPECT_EQ(SendMessageW(harness.handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
+}
+
+} // namespace
+} // namespace kolvane::test
