@@ -1,6 +1,7 @@
 #include "app/windows/Win32MainWindow.h"
 
 #include "app/WindowContent.h"
+#include "app/windows/MonitorDpi.h"
 #include "app/windows/Resources.h"
 #include "folder/FolderChoice.h"
 #include "packing/PackOperation.h"
@@ -14,6 +15,9 @@
 namespace kolvane {
 namespace {
 
+// WM_GETDPISCALEDSIZE of Windows 10 1703, which the headers give only to
+// programs for that Windows.
+constexpr UINT kGetDpiScaledSize = 0x02E4;
 // Milliseconds between two pauses while one file is read.
 constexpr ULONGLONG kResponsiveInterval = 100;
 
@@ -71,13 +75,11 @@ std::vector<WORD> dialogTemplate()
     return words;
 }
 
-HFONT makeGothicFont()
+// The gothic font's points at the monitor's DPI (its pixels per inch).
+HFONT makeGothicFont(UINT dpi)
 {
-    HDC screen = GetDC(nullptr);
-    const int pixelsPerInch = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
     LOGFONTW font{};
-    font.lfHeight = -MulDiv(WindowContent::kGothicPoints, pixelsPerInch, 72);
+    font.lfHeight = -MulDiv(WindowContent::kGothicPoints, static_cast<int>(dpi), 72);
     font.lfWeight = WindowContent::kGothicWeight;
     font.lfItalic = FALSE;
     font.lfUnderline = FALSE;
@@ -85,6 +87,17 @@ HFONT makeGothicFont()
     font.lfCharSet = WindowContent::kGothicCharSet;
     font.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
     lstrcpynW(font.lfFaceName, wide(WindowContent::gothicFace()).c_str(), LF_FACESIZE);
+    return CreateFontIndirectW(&font);
+}
+
+// The window's own font, as the dialog manager makes it from the template, at dpi.
+HFONT makeDialogFont(UINT dpi)
+{
+    LOGFONTW font{};
+    font.lfHeight = -MulDiv(kDialogPoints, static_cast<int>(dpi), 72);
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynW(font.lfFaceName, kDialogFace, LF_FACESIZE);
     return CreateFontIndirectW(&font);
 }
 
@@ -203,8 +216,10 @@ Win32MainWindow::~Win32MainWindow()
         DestroyWindow(window_);
     if (owner_)
         DestroyWindow(owner_);
-    if (gothic_)
-        DeleteObject(gothic_);
+    for (const HFONT font : {gothic_, dialogFont_}) {
+        if (font)
+            DeleteObject(font);
+    }
     for (HBRUSH brush : lineBrushes_) {
         if (brush)
             DeleteObject(brush);
@@ -313,6 +328,17 @@ INT_PTR Win32MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         SetCursor(systemCursor(IDC_WAIT));
         SetWindowLongPtrW(window_, DWLP_MSGRESULT, TRUE);
         return TRUE;
+    case kGetDpiScaledSize: {
+        // Asked before a move to a monitor of another DPI: the frame there
+        // around the same client area (learn.microsoft.com/windows/win32/hidpi/wm-getdpiscaledsize).
+        *reinterpret_cast<SIZE*>(lParam) = frameSize(static_cast<UINT>(wParam));
+        SetWindowLongPtrW(window_, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+    }
+    case WM_DPICHANGED:
+        dpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        SetWindowLongPtrW(window_, DWLP_MSGRESULT, 0);
+        return TRUE;
     case WM_CTLCOLORSTATIC:
         return reinterpret_cast<INT_PTR>(colourStatic(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam)));
     case WM_QUERYENDSESSION:
@@ -386,7 +412,8 @@ HWND& Win32MainWindow::slot(Control control)
 
 void Win32MainWindow::buildControls()
 {
-    gothic_ = makeGothicFont();
+    dpi_ = MonitorDpi::of(window_);
+    gothic_ = makeGothicFont(dpi_);
     const auto make = [this](DWORD exStyle, const wchar_t* windowClass, const wchar_t* text, DWORD style, int id) {
         return CreateWindowExW(exStyle, windowClass, text, WS_CHILD | style, 0, 0, 0, 0, window_,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
@@ -446,6 +473,7 @@ void Win32MainWindow::addTooltip(HWND control, const wchar_t* text)
 void Win32MainWindow::Form_Load()
 {
     buildControls();
+    MonitorDpi::keepPixels(window_);
     PlaceControls();
 
     bigIcon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_KOLVANE), IMAGE_ICON,
@@ -463,17 +491,23 @@ void Win32MainWindow::Form_Load()
     SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(FolSet), TRUE);
 }
 
-void Win32MainWindow::PlaceControls()
+SIZE Win32MainWindow::frameSize(UINT dpi) const
 {
-    // The frame and the title bar keep the sizes Windows gives them; only the
-    // client area is fixed, in device pixels.
+    const RECT outer = MonitorDpi::frameAround(RECT{0, 0, WindowContent::kClientWidth, WindowContent::kClientHeight},
+                                               static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)),
+                                               static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)), dpi);
+    return SIZE{outer.right - outer.left, outer.bottom - outer.top};
+}
+
+void Win32MainWindow::sizeClientArea(const POINT* at)
+{
+    // The frame and the title bar keep the sizes Windows gives them at the
+    // monitor's DPI; only the client area is fixed, in device pixels.
     constexpr int kClientWidth = WindowContent::kClientWidth;
     constexpr int kClientHeight = WindowContent::kClientHeight;
-    RECT outer{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&outer, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)));
-    SetWindowPos(window_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE outer = frameSize(dpi_);
+    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (at ? 0 : SWP_NOMOVE);
+    SetWindowPos(window_, nullptr, at ? at->x : 0, at ? at->y : 0, outer.cx, outer.cy, flags);
     // Where the frame Windows draws differs from the one it reported (a title
     // bar of another height), correct by what the client area came to.
     RECT client{};
@@ -485,6 +519,34 @@ void Win32MainWindow::PlaceControls()
                      kClientHeight + (window.bottom - window.top) - client.bottom,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
+}
+
+void Win32MainWindow::dpiChanged(UINT dpi, const RECT& suggested)
+{
+    // The texts keep their points (the refresh button its 8) at the new DPI; every
+    // rectangle and the client area keep their pixels. The window stays where
+    // Windows puts it (learn.microsoft.com/windows/win32/hidpi/wm-dpichanged).
+    dpi_ = dpi;
+    const HFONT oldGothic = gothic_;
+    const HFONT oldDialog = dialogFont_;
+    gothic_ = makeGothicFont(dpi);
+    dialogFont_ = makeDialogFont(dpi);
+    for (const WindowContent::ControlDescription& d : WindowContent::controls()) {
+        const HFONT font = d.font == WindowContent::Font::Gothic ? gothic_ : dialogFont_;
+        SendMessageW(slot(d.control), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    for (const HFONT font : {oldGothic, oldDialog}) {
+        if (font)
+            DeleteObject(font);
+    }
+    const POINT at{suggested.left, suggested.top};
+    sizeClientArea(&at);
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+void Win32MainWindow::PlaceControls()
+{
+    sizeClientArea(nullptr);
 
     for (const WindowContent::ControlDescription& d : WindowContent::controls())
         MoveWindow(slot(d.control), d.rect.left, d.rect.top, d.rect.width, d.rect.height, FALSE);

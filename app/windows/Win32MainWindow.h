@@ -91,6 +91,13 @@ private:
     void Form_Load();
     void PlaceControls();
 
+    // The window's outer size around its client area at dpi.
+    SIZE frameSize(UINT dpi) const;
+    // Sizes the window around its client area at the DPI it is at, moved to at if given.
+    void sizeClientArea(const POINT* at);
+    // The window is on a monitor of another DPI now; suggested is where Windows puts it.
+    void dpiChanged(UINT dpi, const RECT& suggested);
+
     void buildControls();
     HWND& slot(WindowContent::Control control);
     void addTooltip(HWND control, const wchar_t* text);
@@ -121,7 +128,11 @@ private:
     HWND owner_ = nullptr;
     HWND window_ = nullptr;
     HWND tooltip_ = nullptr;
+    // The DPI of the monitor the window is on, and the fonts made for it; the
+    // refresh button shows the dialog's own font until the DPI changes.
+    UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
     HFONT gothic_ = nullptr;
+    HFONT dialogFont_ = nullptr;
     HICON bigIcon_ = nullptr;
     HICON smallIcon_ = nullptr;
     HICON folderIcon_ = nullptr;

@@ -59,7 +59,7 @@ TEST(WindowProgram, ResourcesIconFirstManifestAndVersion)
     ASSERT_TRUE(manifest);
     const std::string text(static_cast<const char*>(LockResource(LoadResource(program, manifest))),
                            SizeofResource(program, manifest));
-    for (const char* setting : {"Microsoft.Windows.Common-Controls", "version=\"6.0.0.0\"", ">system</dpiAwareness>",
+    for (const char* setting : {"Microsoft.Windows.Common-Controls", "version=\"6.0.0.0\"", ">PerMonitorV2, PerMonitor</dpiAwareness>", ">true/pm</dpiAware>",
                                 "<longPathAware", ">true</longPathAware>"})
         EXPECT_NE(text.find(setting), std::string::npos) << setting;
     FreeLibrary(program);
