@@ -117,6 +117,8 @@ struct Harness {
             window->close();
         else if (how == QLatin1String("SetupC"))
             click("SetupC");
+        else if (how == QLatin1String("AltX"))
+            QTest::keyClick(control(QStringLiteral("Viewpattern")), Qt::Key_X, Qt::AltModifier);
         else
             QTest::keyClick(control(QStringLiteral("Viewpattern")), Qt::Key_Escape);
     }
@@ -136,6 +138,7 @@ void closeRows()
     QTest::newRow("close()") << "close";
     QTest::newRow("SetupC clicked") << "SetupC";
     QTest::newRow("Esc") << "Esc";
+    QTest::newRow("Alt+X") << "AltX";
 }
 
 // A temporary folder holding the given files.
@@ -787,7 +790,10 @@ void MainWindowTest::commandsDuringPackPauseIgnored()
         h.click("SetupGo");
         h.click("FolSet");
         h.click("re_select");
-        QTest::keyClick(h.control(QStringLiteral("Viewpattern")), Qt::Key_Return);
+        QWidget* extension = h.control(QStringLiteral("Viewpattern"));
+        QTest::keyClick(extension, Qt::Key_Return);
+        QTest::keyClick(extension, Qt::Key_P, Qt::AltModifier);
+        QTest::keyClick(extension, Qt::Key_R, Qt::AltModifier);
     });
     h.click("SetupGo");
 
@@ -829,14 +835,23 @@ void MainWindowTest::commandsWhileBrowserOpenIgnored()
     QCOMPARE(h.listed(), QStringList({"b.txt", "c.txt"}));
 }
 
+// The pack started by a click, or by its access key, which runs it from inside
+// the key's own handling: a second access key then still closes the window.
 void MainWindowTest::closeMidPackRestoresOutput_data()
 {
-    closeRows();
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("byAccessKey");
+    for (const char* how : {"close", "SetupC", "Esc", "AltX"}) {
+        for (const bool byAccessKey : {false, true})
+            QTest::newRow(qPrintable(QStringLiteral("%1, pack by %2").arg(how, byAccessKey ? "Alt+P" : "click")))
+                << QString(how) << byAccessKey;
+    }
 }
 
 void MainWindowTest::closeMidPackRestoresOutput()
 {
     QFETCH(QString, how);
+    QFETCH(bool, byAccessKey);
     const std::string before = "old\r\n";
     Folder folder({{"a.txt", "1\r\n"}, {"alldata.txt", before}, {"b.txt", "2\r\n"}, {"c.txt", "3\r\n"}});
     Harness h;
@@ -859,7 +874,10 @@ void MainWindowTest::closeMidPackRestoresOutput()
         QVERIFY(h.window->cancelRequested());
     });
     closer.start();
-    h.click("SetupGo");
+    if (byAccessKey)
+        QTest::keyClick(h.control(QStringLiteral("Viewpattern")), Qt::Key_P, Qt::AltModifier);
+    else
+        h.click("SetupGo");
 
     QVERIFY(grownWhenClosed);
     QVERIFY(h.messages.empty());
