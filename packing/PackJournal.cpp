@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -89,14 +90,24 @@ bool edgeField(std::string_view& text, std::string& bytes)
 
 constexpr std::size_t kCheckDigits = 16;
 
-// FNV-1a over bytes: a record torn by a power cut fails it.
+// A 64-bit mix of bytes, eight at a time: a record torn by a power cut fails
+// it. It guards against tearing, not against anyone: no key, no secret.
 std::string checkOf(std::string_view bytes)
 {
-    std::uint64_t hash = 0xcbf29ce484222325u;
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3u;
+    std::uint64_t hash = 0x9e3779b97f4a7c15u ^ bytes.size();
+    const auto mix = [&hash](std::uint64_t word) {
+        hash = (hash ^ word) * 0xff51afd7ed558ccdu;
+        hash ^= hash >> 32;
+    };
+    std::size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + at, 8);
+        mix(word);
     }
+    std::uint64_t rest = 0;
+    std::memcpy(&rest, bytes.data() + at, bytes.size() - at);
+    mix(rest);
     std::string hex(kCheckDigits, '0');
     for (std::size_t i = 0; i < kCheckDigits; ++i)
         hex[kCheckDigits - 1 - i] = kHex[(hash >> (4 * i)) & 0xF];
@@ -218,36 +229,73 @@ bool PackJournal::sameName(std::string_view a, std::string_view b)
     return PathStyle::kNamesFoldCase ? AsciiCase::equal(a, b) : a == b;
 }
 
+namespace {
+
+// The part of a record after the output's name: the append's start, end, first
+// and last bytes, the check of them, "end".
+constexpr std::size_t kAppendPart = 2 * 21 + 2 * (3 + 2 * PackJournal::kEdge + 1) + kCheckDigits + 5;
+
+// Writes append's part at to, kAppendPart bytes.
+void putAppend(char* to, const PackJournal::Append& append)
+{
+    char* const start = to;
+    const auto wide = [&to](std::uint64_t value) {
+        char digits[20];
+        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+        const std::size_t size = static_cast<std::size_t>(end - digits);
+        std::memset(to, '0', 20 - size);
+        std::memcpy(to + 20 - size, digits, size);
+        to[20] = ' ';
+        to += 21;
+    };
+    const auto edge = [&to](const std::string& bytes) {
+        to[0] = static_cast<char>('0' + bytes.size() / 10);
+        to[1] = static_cast<char>('0' + bytes.size() % 10);
+        to[2] = ':';
+        std::memset(to + 3, '0', 2 * PackJournal::kEdge);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(bytes[i]);
+            to[3 + 2 * i] = kHex[byte >> 4];
+            to[4 + 2 * i] = kHex[byte & 0xF];
+        }
+        to[3 + 2 * PackJournal::kEdge] = ' ';
+        to += 3 + 2 * PackJournal::kEdge + 1;
+    };
+    wide(append.start);
+    wide(append.end);
+    edge(append.head);
+    edge(append.tail);
+    const std::string check = checkOf(std::string_view(start, static_cast<std::size_t>(to - start)));
+    std::memcpy(to, check.data(), kCheckDigits);
+    std::memcpy(to + kCheckDigits, " end\n", 5);
+}
+
+} // namespace
+
 // One line: magic, the version, existed or new, volume, file, size, the
-// output's name as its length, ':' and its bytes, the last append's start and
-// end, a check of everything before it, "end". Numbers are written 20 digits
-// wide, so that a record written over the one before it has its length.
+// output's name as its length, ':' and its bytes, then the append's part: its
+// start, end, first and last bytes, a check of that part, "end". Numbers are
+// written 20 digits wide, edges 32 bytes wide, so that the append's part keeps
+// its length and is written over in place.
 std::string PackJournal::encode(const Record& record)
 {
     const auto wide = [](std::uint64_t value) {
         std::string digits = std::to_string(value);
-        return std::string(20 - digits.size(), '0') + digits;
-    };
-    const Append last = record.lastAppend.value_or(Append{record.size, record.size, {}, {}});
-    const auto edge = [](const std::string& bytes) {
-        std::string text = bytes.size() < 10 ? "0" + std::to_string(bytes.size()) : std::to_string(bytes.size());
-        text.append(":");
-        for (const char c : bytes) {
-            const auto byte = static_cast<unsigned char>(c);
-            text.push_back(kHex[byte >> 4]);
-            text.push_back(kHex[byte & 0xF]);
-        }
-        return text.append(2 * (kEdge - bytes.size()), '0');
+        return std::string(20 - digits.size(), '0') + digits + " ";
     };
     std::string text(kMagic);
     text.append(" 2 ").append(record.existed ? "existed " : "new ");
-    text.append(wide(record.identity.volume)).append(" ").append(wide(record.identity.file)).append(" ");
-    text.append(wide(record.size)).append(" ");
+    text.append(wide(record.identity.volume)).append(wide(record.identity.file)).append(wide(record.size));
     text.append(std::to_string(record.outputName.size())).append(":").append(record.outputName).append(" ");
-    text.append(wide(last.start)).append(" ").append(wide(last.end)).append(" ");
-    text.append(edge(last.head)).append(" ").append(edge(last.tail)).append(" ");
-    text.append(checkOf(text)).append(" end\n");
+    text.append(kAppendPart, ' ');
+    putAppend(text.data() + text.size() - kAppendPart,
+              record.lastAppend.value_or(Append{record.size, record.size, {}, {}}));
     return text;
+}
+
+void PackJournal::rewriteAppend(std::string& encoded, const Append& append)
+{
+    putAppend(encoded.data() + encoded.size() - kAppendPart, append);
 }
 
 std::optional<PackJournal::Record> PackJournal::decode(std::string_view bytes)
@@ -284,10 +332,11 @@ std::optional<PackJournal::Record> PackJournal::decode(std::string_view bytes)
         return std::nullopt;
     bytes.remove_prefix(1);
     // The append's part is all that is ever written over: torn, it tells nothing.
+    const std::string_view appendPart = bytes;
     Append last;
     if (field(bytes, ' ', last.start) && field(bytes, ' ', last.end) && last.start <= last.end
         && edgeField(bytes, last.head) && edgeField(bytes, last.tail) && bytes.size() == kCheckDigits + 5
-        && bytes.substr(0, kCheckDigits) == checkOf(whole.substr(0, whole.size() - bytes.size())))
+        && bytes.substr(0, kCheckDigits) == checkOf(appendPart.substr(0, appendPart.size() - bytes.size())))
         record.lastAppend = last;
     return record;
 }

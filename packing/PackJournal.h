@@ -82,6 +82,9 @@ public:
     // Every record of one output has one length, so that each append's record
     // is written over the one before, in place.
     static std::string encode(const Record& record);
+    // Puts append in place of the one encoded (a record encode made): what
+    // encode gives for the record with that append, made in place.
+    static void rewriteAppend(std::string& encoded, const Append& append);
     // Empty for anything but a whole record: a journal cut short by a crash
     // was written before any append, so there is nothing to put back.
     static std::optional<Record> decode(std::string_view bytes);

@@ -62,14 +62,16 @@ FileResult PackOutput::start(std::string_view firstAppend)
         return prepared.result();
     before_ = prepared->state;
     created_ = prepared->origin == OutputFile::Origin::Created;
-    record_.outputName = outputName_;
-    record_.existed = !created_;
-    record_.identity = before_.identity;
-    record_.size = before_.size;
-    record_.lastAppend = PackJournal::appendOf(before_.size, firstAppend);
+    PackJournal::Record record;
+    record.outputName = outputName_;
+    record.existed = !created_;
+    record.identity = before_.identity;
+    record.size = before_.size;
+    record.lastAppend = PackJournal::appendOf(before_.size, firstAppend);
+    recordText_ = PackJournal::encode(record);
     last_ = before_;
     started_ = true;
-    return journal_.writeDurably(PackJournal::encode(record_));
+    return journal_.writeDurably(recordText_);
 }
 
 FileResult PackOutput::append(std::string_view data)
@@ -82,8 +84,8 @@ FileResult PackOutput::append(std::string_view data)
         // Not synced: a process that dies leaves it to the system, which writes
         // it out; only a power cut can lose it, and then recovery leaves the
         // output alone rather than cut what it cannot prove is the pack's.
-        record_.lastAppend = PackJournal::appendOf(last_.size, data);
-        FileResult recorded = journal_.writeOver(PackJournal::encode(record_));
+        PackJournal::rewriteAppend(recordText_, PackJournal::appendOf(last_.size, data));
+        FileResult recorded = journal_.writeOver(recordText_);
         if (!recorded.ok())
             return recorded;
     }

@@ -69,7 +69,7 @@ private:
     std::string outputName_;
     FolderHandle folder_; // held from the lock on, so that appends skip the path walk
     JournalFile journal_;
-    PackJournal::Record record_;
+    std::string recordText_; // the journal's record, its append's part rewritten for each append
     bool started_ = false; // the output is opened (or made) and its record lasts
     bool created_ = false; // it was made by this pack
     bool appended_ = false; // bytes of this pack are in it

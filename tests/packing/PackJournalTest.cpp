@@ -77,6 +77,9 @@ TEST(PackJournal, OnlyAWholeRecordIsTakenAsOne)
         later.lastAppend = PackJournal::appendOf(123456789012, data);
         EXPECT_EQ(PackJournal::encode(later).size(), bytes.size()) << data.size();
         EXPECT_EQ(PackJournal::decode(PackJournal::encode(later))->lastAppend->head, data.substr(0, 32));
+        std::string rewritten = bytes;
+        PackJournal::rewriteAppend(rewritten, *later.lastAppend);
+        EXPECT_EQ(rewritten, PackJournal::encode(later));
     }
     // Torn where it is written over (a power cut): the record stays, its append is unknown.
     std::string torn = bytes;
