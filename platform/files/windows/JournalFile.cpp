@@ -3,6 +3,7 @@
 #include "platform/files/windows/HandleCalls.h"
 #include "platform/files/windows/FileOwner.h"
 #include "platform/files/windows/HandleInfo.h"
+#include "platform/files/windows/SharedOpen.h"
 #include "platform/files/windows/VolumeTraits.h"
 #include "platform/files/windows/WideText.h"
 
@@ -49,8 +50,9 @@ FileResultOr<JournalFile::Lock> JournalFile::open(const std::string& path, Absen
     if (FileResult opened = folder.open(path.substr(0, path.find_last_of("\\/") + 1)); !opened.ok())
         return opened;
     for (;;) {
-        FileHandle file(CreateFileW(widePath.c_str(), kAccess, kSharing, nullptr, create ? OPEN_ALWAYS : OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        // A scanner or a sync client holding it a moment is waited for, briefly.
+        FileHandle file = SharedOpen::open(widePath.c_str(), kAccess, kSharing, create ? OPEN_ALWAYS : OPEN_EXISTING,
+                                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT);
         if (!file.valid())
             return lastError();
         // OPEN_ALWAYS tells an existing file by ERROR_ALREADY_EXISTS.

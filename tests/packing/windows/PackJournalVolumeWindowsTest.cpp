@@ -1,5 +1,6 @@
-// The journal's owner counts only on a volume that keeps owners: on FAT, exFAT
-// and network shares (faked here, since Wine mounts none) the lock alone decides.
+// The journal on Windows: its owner counts only on a volume that keeps owners
+// (on FAT, exFAT and network shares, faked here since Wine mounts none, the
+// lock alone decides), and another program's brief hold on it is waited for.
 #include "packing/PackOperation.h"
 #include "platform/files/windows/VolumeTraits.h"
 #include "tests/support/FakePackWindow.h"
@@ -11,6 +12,7 @@
 #include <aclapi.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kolvane {
@@ -77,6 +79,28 @@ TEST(PackJournalVolumeWindows, AJournalOwnedByEveryoneRefusesOnlyWhereOwnersAreK
             EXPECT_FALSE(dir.exists("alldata-journal-txt"));
         }
     }
+}
+
+// A journal another program holds without sharing for a moment (a scanner, the
+// indexer) is waited for, and the pack goes on.
+TEST(PackJournalVolumeWindows, AJournalHeldWithoutSharingForAMomentIsWaitedFor)
+{
+    TempFolder dir;
+    dir.write("a.txt", "a\r\n");
+    dir.write("alldata-journal-txt", "");
+    const HANDLE held = CreateFileW(TempFolder::native(dir.file("alldata-journal-txt")).c_str(), GENERIC_READ, 0,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread release([held] {
+        Sleep(300);
+        CloseHandle(held);
+    });
+    FakePackWindow window(dir.folderText());
+    const PackOutcome outcome = PackOperation::run(window);
+    release.join();
+    EXPECT_EQ(outcome, PackOutcome::Done) << (window.messages.empty() ? "" : window.messages.back());
+    EXPECT_EQ(dir.read("alldata.txt"), "a\r\n");
+    EXPECT_FALSE(dir.exists("alldata-journal-txt"));
 }
 
 } // namespace
