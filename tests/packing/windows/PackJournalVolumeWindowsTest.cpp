@@ -2,6 +2,7 @@
 // (on FAT, exFAT and network shares, faked here since Wine mounts none, the
 // lock alone decides), and another program's brief hold on it is waited for.
 #include "packing/PackOperation.h"
+#include "platform/files/windows/SystemQueries.h"
 #include "platform/files/windows/VolumeTraits.h"
 #include "tests/support/FakePackWindow.h"
 #include "tests/support/TempFolder.h"
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <aclapi.h>
 
 #include <string>
 #include <thread>
@@ -20,33 +20,17 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// Gives the file at path to Everyone, as FAT reports every file; false where the system refuses.
-bool giveToEveryone(const std::string& path)
-{
-    SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
-    PSID everyone = nullptr;
-    if (!AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone))
-        return false;
-    const HANDLE file = CreateFileW(TempFolder::native(path).c_str(), WRITE_OWNER | READ_CONTROL,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                                    nullptr);
-    bool given = false;
-    if (file != INVALID_HANDLE_VALUE) {
-        // Read back: Wine takes the call and keeps the owner it had.
-        PSID owner = nullptr;
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        given = SetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, everyone, nullptr, nullptr, nullptr)
-                == ERROR_SUCCESS
-            && GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr, nullptr,
-                               &descriptor)
-                == ERROR_SUCCESS
-            && EqualSid(owner, everyone);
-        LocalFree(descriptor);
-        CloseHandle(file);
-    }
-    FreeSid(everyone);
-    return given;
-}
+// Every file owned by Everyone, as FAT and exFAT report them (Wine keeps the
+// owner it gives, so the owner query is faked as well as the volume's flags).
+class EveryoneOwnsAll : public SystemQueries {
+public:
+    EveryoneOwnsAll() { SystemQueries::replace(this); }
+    ~EveryoneOwnsAll() override { SystemQueries::replace(nullptr); }
+    EveryoneOwnsAll(const EveryoneOwnsAll&) = delete;
+    EveryoneOwnsAll& operator=(const EveryoneOwnsAll&) = delete;
+
+    FileResultOr<std::string> ownerOf(PlatformFile) const override { return std::string("S-1-1-0"); }
+};
 
 class FakeVolume {
 public:
@@ -56,27 +40,32 @@ public:
     FakeVolume& operator=(const FakeVolume&) = delete;
 };
 
+// With owners kept, a journal of another owner refuses the pack by name, and
+// one this pack has just made is removed before it says so; where the volume
+// keeps none, the lock alone decides and the pack runs.
 TEST(PackJournalVolumeWindows, AJournalOwnedByEveryoneRefusesOnlyWhereOwnersAreKept)
 {
+    const EveryoneOwnsAll everyone;
     for (const bool keepsOwners : {true, false}) {
-        SCOPED_TRACE(keepsOwners ? "NTFS" : "FAT");
-        TempFolder dir;
-        dir.write("a.txt", "a\r\n");
-        dir.write("alldata-journal-txt", "");
-        if (!giveToEveryone(dir.file("alldata-journal-txt")))
-            GTEST_SKIP() << "this system does not let a file's owner be set";
-        FakeVolume volume(keepsOwners ? +[](PlatformFile) { return true; } : +[](PlatformFile) { return false; });
-        FakePackWindow window(dir.folderText());
-        if (keepsOwners) {
-            EXPECT_EQ(PackOperation::run(window), PackOutcome::JournalUnusable);
-            EXPECT_EQ(window.messages, Names{"パックの記録ファイルを使えません: " + dir.file("alldata-journal-txt")
-                                             + "\n別のユーザーのファイルです"});
-            EXPECT_FALSE(dir.exists("alldata.txt"));
-            EXPECT_TRUE(dir.exists("alldata-journal-txt"));
-        } else {
-            EXPECT_EQ(PackOperation::run(window), PackOutcome::Done);
-            EXPECT_EQ(dir.read("alldata.txt"), "a\r\n");
-            EXPECT_FALSE(dir.exists("alldata-journal-txt"));
+        for (const bool journalThere : {true, false}) {
+            SCOPED_TRACE(std::string(keepsOwners ? "NTFS" : "FAT") + (journalThere ? ", journal there" : ""));
+            TempFolder dir;
+            dir.write("a.txt", "a\r\n");
+            if (journalThere)
+                dir.write("alldata-journal-txt", "");
+            FakeVolume volume(keepsOwners ? +[](PlatformFile) { return true; } : +[](PlatformFile) { return false; });
+            FakePackWindow window(dir.folderText());
+            if (keepsOwners) {
+                EXPECT_EQ(PackOperation::run(window), PackOutcome::JournalUnusable);
+                EXPECT_EQ(window.messages, Names{"パックの記録ファイルを使えません: " + dir.file("alldata-journal-txt")
+                                                 + "\n別のユーザーのファイルです"});
+                EXPECT_FALSE(dir.exists("alldata.txt"));
+                EXPECT_EQ(dir.exists("alldata-journal-txt"), journalThere);
+            } else {
+                EXPECT_EQ(PackOperation::run(window), PackOutcome::Done);
+                EXPECT_EQ(dir.read("alldata.txt"), "a\r\n");
+                EXPECT_FALSE(dir.exists("alldata-journal-txt"));
+            }
         }
     }
 }
