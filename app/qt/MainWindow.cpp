@@ -81,24 +81,6 @@ QColor lineColour(WindowContent::LineColour colour)
     return QColor(255, 255, 255);
 }
 
-// What every control takes from its description: name, font, tooltip, the
-// name a screen reader gives it, and its start state.
-void describe(QWidget* widget, Control control, const QFont& gothic)
-{
-    const WindowContent::ControlDescription& d = WindowContent::control(control);
-    widget->setObjectName(text(d.name));
-    if (d.font == WindowContent::Font::Gothic)
-        widget->setFont(gothic);
-    widget->setToolTip(text(d.tooltip));
-    widget->setAccessibleName(text(d.accessibleName));
-    if (!d.tooltip.empty() && d.tooltip != d.accessibleName)
-        widget->setAccessibleDescription(text(d.tooltip));
-    if (!d.enabledAtStart)
-        widget->setEnabled(false);
-    if (!d.shownAtStart)
-        widget->setVisible(false);
-}
-
 // The window colour behind the text in every state; while disabled the text is
 // greyed, in a grey that stays readable on it.
 void useWindowColours(QWidget* widget)
@@ -149,29 +131,26 @@ QString MainWindow::gothicFamily()
 
 QWidget* MainWindow::widget(Control control) const
 {
-    switch (control) {
-    case Control::L0:
-        return L[0];
-    case Control::L1:
-        return L[1];
-    case Control::L2:
-        return L[2];
-    case Control::FolSet:
-        return FolSet;
-    case Control::PackFolder:
-        return PackFolder;
-    case Control::Viewpattern:
-        return Viewpattern;
-    case Control::re_select:
-        return re_select;
-    case Control::Fileview:
-        return Fileview;
-    case Control::SetupGo:
-        return SetupGo;
-    case Control::SetupC:
-        return SetupC;
-    }
-    return nullptr;
+    return controls_[static_cast<std::size_t>(control)];
+}
+
+// What every control takes from its description: name, font, tooltip, the
+// name a screen reader gives it, and its start state.
+void MainWindow::describe(QWidget* widget, Control control, const QFont& gothic)
+{
+    const WindowContent::ControlDescription& d = WindowContent::control(control);
+    widget->setObjectName(text(d.name));
+    if (d.font == WindowContent::Font::Gothic)
+        widget->setFont(gothic);
+    widget->setToolTip(text(d.tooltip));
+    widget->setAccessibleName(text(d.accessibleName));
+    if (!d.tooltip.empty() && d.tooltip != d.accessibleName)
+        widget->setAccessibleDescription(text(d.tooltip));
+    if (!d.enabledAtStart)
+        widget->setEnabled(false);
+    if (!d.shownAtStart)
+        widget->setVisible(false);
+    controls_[static_cast<std::size_t>(control)] = widget;
 }
 
 void MainWindow::buildControls()

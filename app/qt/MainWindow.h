@@ -93,6 +93,10 @@ private:
     void PlaceControls();
 
     void buildControls();
+    // Gives widget what every control takes from its description (name, font,
+    // tooltip, the name a screen reader gives it, start state) and files it
+    // under control.
+    void describe(QWidget* widget, WindowContent::Control control, const QFont& gothic);
     QWidget* widget(WindowContent::Control control) const;
     // Runs one command unless another is under way; closes the window
     // afterwards if it was asked to close meanwhile.
@@ -119,6 +123,8 @@ private:
     QElapsedTimer highlightClock_;
     std::optional<std::size_t> pendingHighlight_;
 
+    // Every control by WindowContent::Control, beside its own name below.
+    std::array<QWidget*, WindowContent::kControlCount> controls_{};
     std::array<QLabel*, 3> L{};
     std::array<QFrame*, 6> bLine{};
     QPushButton* FolSet = nullptr;
