@@ -90,7 +90,7 @@ void printMessages(const Run& run, const CliWindow& window, PackOutcome outcome)
     if (outcome == PackOutcome::NoMatch && extension.starts_with('.')) {
         const std::size_t dots = extension.find_first_not_of('.');
         if (dots != std::string::npos)
-            CliMessage::print(run.err, run.texts.dotHint(extension.substr(dots)), true);
+            CliMessage::print(run.err, run.errEncoding().shown(run.texts.dotHint(extension.substr(dots))), true);
     }
 }
 
@@ -168,7 +168,8 @@ int CliPacker::run(const CliRequest& request, std::FILE* out, std::FILE* err, Te
         std::fputs(run.texts.version().c_str(), out);
         return kDone;
     case CliRequest::Mode::WrongUsage:
-        CliMessage::print(err, run.texts.usageError(request.error), true);
+        // The argument in it is shown as a name is.
+        CliMessage::print(err, run.errEncoding().shown(run.texts.usageError(request.error)), true);
         CliMessage::print(err, run.texts.tryHelp(), false);
         return kWrongUsage;
     case CliRequest::Mode::List:

@@ -618,6 +618,9 @@ TEST(CliWindowsCodePage, NamesTheCodePageCannotHoldAreEscapedAndTheListSaysSo)
     EXPECT_EQ(utf8.rawOut, "b.txt" + std::string(1, '\0') + emoji + "表.txt" + std::string(1, '\0'));
     EXPECT_EQ(utf8.rawErr, "");
 
+    // An argument in a usage error too.
+    EXPECT_EQ(runPack({"--" + emoji}).err.rfind("kolvane-pack: 不明なオプションです: '--" + escapedEmoji + "'\n", 0), 0u);
+
     temp.makeFolder(emoji);
     temp.write(emoji + "\\a.txt", "a");
     temp.makeFolder(emoji + "\\alldata.txt");
