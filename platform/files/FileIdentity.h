@@ -9,6 +9,8 @@ namespace kolvane {
 struct FileIdentity {
     std::uint64_t volume = 0;
     std::uint64_t file = 0;
+    // The high half of a 128-bit file number (ReFS on Windows); 0 everywhere else.
+    std::uint64_t fileHigh = 0;
 
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };

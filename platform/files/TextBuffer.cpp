@@ -13,7 +13,7 @@ TextBuffer::~TextBuffer()
 
 TextBuffer::TextBuffer(TextBuffer&& other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0))
+      capacity_(std::exchange(other.capacity_, 0)), range_(std::exchange(other.range_, 0))
 {
 }
 
@@ -24,6 +24,7 @@ TextBuffer& TextBuffer::operator=(TextBuffer&& other) noexcept
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
         capacity_ = std::exchange(other.capacity_, 0);
+        range_ = std::exchange(other.range_, 0);
     }
     return *this;
 }

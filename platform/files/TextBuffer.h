@@ -29,6 +29,11 @@ public:
     // Room for at least bytes in all, the text kept. False, with nothing
     // changed, when the memory cannot be had.
     bool reserve(std::size_t bytes);
+    // The text is not expected to need more than bytes in all. Where memory is
+    // charged as soon as it is committed, whether touched or not (Windows), that
+    // much address space is set aside now and reserve() within it commits only
+    // what it is asked for, never moving the text; elsewhere this is reserve().
+    bool reserveRange(std::size_t bytes);
     // The text is now data()[0, size): size <= capacity(), and every byte past
     // the old size has been written by the caller.
     void setSize(std::size_t size) { size_ = size; }
@@ -40,6 +45,7 @@ private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    std::size_t range_ = 0; // address space set aside from data_ (Windows); capacity_ of it is usable
 };
 
 } // namespace kolvane

@@ -11,9 +11,9 @@ FileResult WholeRead::run(const ReadFunction& read, std::size_t sizeHint, int no
     text.clear();
     // The room the hook needs from where a run starts; the run itself without one.
     const auto roomFor = [&hook](std::size_t run) { return hook && hook.roomFor ? hook.roomFor(run) : run; };
-    // Room for the whole file as one run, the probe included: one reservation,
-    // unless the file grows while it is read.
-    if (sizeHint > SIZE_MAX - kProbe || !text.reserve(roomFor(sizeHint + kProbe)))
+    // Room for the whole file as one run, the probe included: one range, unless the
+    // file grows while it is read, of which each run takes what it needs.
+    if (sizeHint > SIZE_MAX - kProbe || !text.reserveRange(roomFor(sizeHint + kProbe)))
         return FileResult::failure(noMemory);
     std::size_t readSoFar = 0;
     std::size_t pastEnd = kProbe; // grows once the file turns out longer than it was

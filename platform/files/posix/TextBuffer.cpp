@@ -53,6 +53,12 @@ bool TextBuffer::reserve(std::size_t bytes)
     return true;
 }
 
+// Pages reserved and never touched cost nothing here: the range is the buffer.
+bool TextBuffer::reserveRange(std::size_t bytes)
+{
+    return reserve(bytes);
+}
+
 void TextBuffer::release()
 {
     if (data_ != nullptr)

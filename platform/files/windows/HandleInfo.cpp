@@ -2,7 +2,21 @@
 
 #include <windows.h>
 
+#include <cstring>
+
 namespace kolvane {
+
+namespace {
+
+// FileIdInfo and FILE_ID_INFO (Windows 8), which the headers give only to
+// programs that require that version.
+constexpr auto kFileIdInfo = static_cast<FILE_INFO_BY_HANDLE_CLASS>(18);
+struct FileIdInfo {
+    ULONGLONG volumeSerialNumber;
+    BYTE fileId[16];
+};
+
+} // namespace
 
 bool HandleInfo::isPlainFile() const
 {
@@ -32,6 +46,14 @@ FileResult HandleInfo::of(void* handle, HandleInfo& info)
     info.index = (static_cast<std::uint64_t>(found.nFileIndexHigh) << 32) | found.nFileIndexLow;
     info.attributes = found.dwFileAttributes;
     info.size = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    // The 64-bit index is not unique on ReFS; the 128-bit number is, where the
+    // volume gives it (https://learn.microsoft.com/windows/win32/api/winbase/ns-winbase-file_id_info).
+    FileIdInfo id {};
+    if (GetFileInformationByHandleEx(handle, kFileIdInfo, &id, sizeof id)) {
+        info.volume = id.volumeSerialNumber;
+        std::memcpy(&info.index, id.fileId, sizeof info.index);
+        std::memcpy(&info.indexHigh, id.fileId + sizeof info.index, sizeof info.indexHigh);
+    }
     return FileResult::success();
 }
 

@@ -67,7 +67,7 @@ FileResult openDirect(const std::wstring& path, FileHandle& file)
     described = HandleInfo::of(file.get(), reached);
     if (!described.ok())
         return described;
-    return reached.sameFileAs(itself.volume, itself.index) ? FileResult::success()
+    return reached.sameFileAs(itself) ? FileResult::success()
                                                             : FileResult::failure(FileError::Replaced);
 }
 

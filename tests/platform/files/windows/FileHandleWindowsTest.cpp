@@ -54,8 +54,8 @@ TEST(FileHandleWindows, IdentityIsTheSameForEveryHandleAndNameOfOneFile)
     ASSERT_TRUE(HandleInfo::of(a1.get(), first).ok());
     ASSERT_TRUE(HandleInfo::of(a2.get(), second).ok());
     ASSERT_TRUE(HandleInfo::of(b.get(), other).ok());
-    EXPECT_TRUE(first.sameFileAs(second.volume, second.index));
-    EXPECT_FALSE(first.sameFileAs(other.volume, other.index));
+    EXPECT_TRUE(first.sameFileAs(second));
+    EXPECT_FALSE(first.sameFileAs(other));
     EXPECT_TRUE(first.isPlainFile());
     EXPECT_EQ(first.size, 5u);
 }
