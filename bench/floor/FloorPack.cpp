@@ -237,8 +237,9 @@ char* buffer = nullptr;
 std::size_t capacity = 0;
 
 // Room for want bytes: anonymous memory is page-aligned and comes zeroed from the
-// kernel, so nothing is filled here; pages never written cost no memory. Huge
-// pages for large texts, so that a fresh buffer faults in 2 MiB at a time.
+// kernel, so nothing is filled here; pages never written cost no memory. Small
+// pages only, as the pack's buffer: a fresh huge page is zeroed (and compacted
+// for) inside the read that touches it, which made large packs slower, unevenly.
 void reserve(std::size_t want)
 {
     if (want <= capacity)
@@ -250,8 +251,7 @@ void reserve(std::size_t want)
     if (p == MAP_FAILED)
         die("cannot reserve memory for", std::to_string(want) + " bytes");
     buffer = static_cast<char*>(p);
-    if (capacity >= (64u << 20))
-        ::madvise(buffer, capacity, MADV_HUGEPAGE);
+    ::madvise(buffer, capacity, MADV_NOHUGEPAGE);
 }
 
 void growTo(std::size_t want)

@@ -7,21 +7,21 @@ namespace kolvane {
 
 namespace {
 
-// From this size on the buffer asks for huge pages: a single large file then
-// faults its buffer in 2 MiB at a time instead of 4 KiB.
-constexpr std::size_t kHugeFrom = std::size_t{64} << 20;
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
 std::size_t roundUp(std::size_t bytes, std::size_t unit)
 {
     return (bytes + unit - 1) / unit * unit;
 }
 
-void adviseHuge(void* start, std::size_t length)
+// Small pages only, also where the system hands out transparent huge pages
+// unasked: a fresh huge page is zeroed, and often compacted for, inside the
+// read that first touches it. Measured on packs of one file of 64 MiB to
+// 4 GiB (bench/README.md), huge pages took from half to 2.8 times the time of
+// small ones, at every size, by what the machine had done before; small pages
+// never strayed from 4 KiB-only beyond the noise. Only advice: a system
+// without the setting ignores it.
+void adviseSmallPages(void* start, std::size_t length)
 {
-    // Only advice: where huge pages are off the buffer works with small ones.
-    if (length >= kHugeFrom)
-        ::madvise(start, length, MADV_HUGEPAGE);
+    ::madvise(start, length, MADV_NOHUGEPAGE);
 }
 
 } // namespace
@@ -31,9 +31,9 @@ bool TextBuffer::reserve(std::size_t bytes)
     if (bytes <= capacity_)
         return true;
     const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
-    if (bytes > SIZE_MAX - kHugePage)
+    if (bytes > SIZE_MAX - page)
         return false;
-    const std::size_t length = roundUp(bytes, bytes >= kHugeFrom ? kHugePage : page);
+    const std::size_t length = roundUp(bytes, page);
     void* memory = MAP_FAILED;
     if (data_ != nullptr && size_ > 0) {
         // Moved by the kernel's page tables, not copied.
@@ -47,7 +47,7 @@ bool TextBuffer::reserve(std::size_t bytes)
         if (memory == MAP_FAILED)
             return false;
     }
-    adviseHuge(memory, length);
+    adviseSmallPages(memory, length);
     data_ = static_cast<char*>(memory);
     capacity_ = length;
     return true;
