@@ -16,14 +16,6 @@
 namespace kolvane::test {
 namespace {
 
-std::wstring programPath()
-{
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring path = self;
-    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"kolvane.exe";
-}
-
 TEST(WindowProgram, ResourcesIconFirstManifestAndVersion)
 {
     const std::wstring path = programPath();
@@ -241,54 +233,21 @@ TEST(WindowProgram, WindowIconHasLargeTrueColourImages)
     FreeLibrary(program);
 }
 
-struct Found {
-    DWORD process;
-    HWND window;
-};
-
 TEST(WindowProgram, StartsItsWindowAndEndsWhenItCloses)
 {
-    std::wstring command = L"\"" + programPath() + L"\"";
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
-    // Until the window is shown with its last control; the program gets no
-    // further than its message loop, so this ends or the process has died.
-    Found found{process.dwProcessId, nullptr};
-    while (!found.window && WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT) {
-        EnumWindows(
-            [](HWND window, LPARAM data) -> BOOL {
-                auto* found = reinterpret_cast<Found*>(data);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                if (owner == found->process && IsWindowVisible(window) && windowText(window) == L"こるばーね" &&
-                    GetDlgItem(window, IDC_BLINE0 + 5)) {
-                    found->window = window;
-                    return FALSE;
-                }
-                return TRUE;
-            },
-            reinterpret_cast<LPARAM>(&found));
-    }
-    ASSERT_TRUE(found.window) << "no window";
+    LaunchedProgram program;
+    const HWND window = program.window();
+    ASSERT_TRUE(window) << "no window";
 
     RECT client{};
-    GetClientRect(found.window, &client);
+    GetClientRect(window, &client);
     EXPECT_EQ(client.right, 562);
     EXPECT_EQ(client.bottom, 209);
-    const HWND owner = GetWindow(found.window, GW_OWNER);
+    const HWND owner = GetWindow(window, GW_OWNER);
     EXPECT_TRUE(owner && !IsWindowVisible(owner));
-    EXPECT_FALSE(IsWindowVisible(GetDlgItem(found.window, IDC_FILEVIEW)));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, IDC_FILEVIEW)));
 
-    PostMessageW(found.window, WM_CLOSE, 0, 0);
-    ASSERT_EQ(WaitForSingleObject(process.hProcess, INFINITE), WAIT_OBJECT_0);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(process.hProcess, &exitCode);
-    EXPECT_EQ(exitCode, 0u);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    EXPECT_EQ(program.close(), std::optional<DWORD>(0));
 }
 
 } // namespace

@@ -14,72 +14,6 @@
 namespace kolvane::test {
 namespace {
 
-std::wstring programPath()
-{
-    wchar_t self[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, self, MAX_PATH);
-    std::wstring path = self;
-    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"kolvane.exe";
-}
-
-// kolvane.exe started with STARTF_USESHOWWINDOW, as Explorer starts a shortcut
-// set to 最大化 or 最小化; ended when the test is done with it.
-class Launched {
-public:
-    explicit Launched(WORD showCommand)
-    {
-        std::wstring command = L"\"" + programPath() + L"\"";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESHOWWINDOW;
-        startup.wShowWindow = showCommand;
-        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &process_))
-            return;
-        // Until the window is shown with its last control, or the process has died.
-        while (!window_ && WaitForSingleObject(process_.hProcess, 50) == WAIT_TIMEOUT)
-            EnumWindows(&Launched::find, reinterpret_cast<LPARAM>(this));
-    }
-    ~Launched()
-    {
-        if (!process_.hProcess)
-            return;
-        if (window_ && IsWindow(window_))
-            PostMessageW(window_, WM_CLOSE, 0, 0);
-        if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0)
-            TerminateProcess(process_.hProcess, 1);
-        CloseHandle(process_.hThread);
-        CloseHandle(process_.hProcess);
-    }
-    Launched(const Launched&) = delete;
-    Launched& operator=(const Launched&) = delete;
-
-    HWND window() const { return window_; }
-    // The window's messages so far have been handled.
-    void settle() const
-    {
-        DWORD_PTR ignored = 0;
-        SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
-    }
-
-private:
-    static BOOL CALLBACK find(HWND window, LPARAM data)
-    {
-        auto* self = reinterpret_cast<Launched*>(data);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == self->process_.dwProcessId && IsWindowVisible(window) && windowText(window) == L"こるばーね" &&
-            GetDlgItem(window, IDC_BLINE0 + 5)) {
-            self->window_ = window;
-            return FALSE;
-        }
-        return TRUE;
-    }
-
-    PROCESS_INFORMATION process_{};
-    HWND window_ = nullptr;
-};
-
 // Shown, neither maximised nor minimised, with its 562 x 209 client area.
 void expectNormal(HWND window)
 {
@@ -110,7 +44,7 @@ class WindowShowState : public ::testing::TestWithParam<ShowRow> {};
 
 TEST_P(WindowShowState, OpensNormalAndRefusesToMaximiseOrMinimise)
 {
-    Launched program(GetParam().showCommand);
+    LaunchedProgram program(GetParam().showCommand);
     const HWND window = program.window();
     ASSERT_TRUE(window) << "no window";
     program.settle();

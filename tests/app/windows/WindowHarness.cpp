@@ -1,5 +1,7 @@
 #include "tests/app/windows/WindowHarness.h"
 
+#include "app/windows/Resources.h"
+
 #include "platform/files/windows/WideText.h"
 
 
@@ -44,6 +46,72 @@ std::vector<std::wstring> childTexts(HWND window)
         },
         reinterpret_cast<LPARAM>(&texts));
     return texts;
+}
+
+std::wstring programPath()
+{
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring path = self;
+    return path.substr(0, path.find_last_of(L"\\/") + 1) + L"kolvane.exe";
+}
+
+LaunchedProgram::LaunchedProgram(std::optional<WORD> showCommand)
+{
+    std::wstring command = L"\"" + programPath() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (showCommand) {
+        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.wShowWindow = *showCommand;
+    }
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process_))
+        return;
+    // The program gets no further than its message loop, so this ends.
+    while (!window_ && WaitForSingleObject(process_.hProcess, 50) == WAIT_TIMEOUT)
+        EnumWindows(&LaunchedProgram::find, reinterpret_cast<LPARAM>(this));
+}
+
+LaunchedProgram::~LaunchedProgram()
+{
+    if (!process_.hProcess)
+        return;
+    if (!close())
+        TerminateProcess(process_.hProcess, 1);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+}
+
+void LaunchedProgram::settle() const
+{
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(window_, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+}
+
+std::optional<DWORD> LaunchedProgram::close()
+{
+    if (!process_.hProcess)
+        return std::nullopt;
+    if (window_ && IsWindow(window_))
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+    DWORD exitCode = 0;
+    if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(process_.hProcess, &exitCode))
+        return std::nullopt;
+    return exitCode;
+}
+
+BOOL CALLBACK LaunchedProgram::find(HWND window, LPARAM self)
+{
+    auto* program = reinterpret_cast<LaunchedProgram*>(self);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == program->process_.dwProcessId && IsWindowVisible(window) && windowText(window) == L"こるばーね" &&
+        GetDlgItem(window, IDC_BLINE0 + 5)) {
+        program->window_ = window;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 Later::Later()

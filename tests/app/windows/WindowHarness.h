@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,34 @@ std::wstring windowText(HWND window);
 std::wstring className(HWND window);
 // Every text of a window's children, in z order.
 std::vector<std::wstring> childTexts(HWND window);
+
+// The real kolvane.exe, beside the test program.
+std::wstring programPath();
+
+// kolvane.exe started in a process of its own, with STARTF_USESHOWWINDOW and
+// showCommand when one is given (as Explorer starts a shortcut), waited for
+// until its window is shown with its last control or the process has died.
+// Closed when the object goes, and ended if it does not close.
+class LaunchedProgram {
+public:
+    explicit LaunchedProgram(std::optional<WORD> showCommand = std::nullopt);
+    ~LaunchedProgram();
+    LaunchedProgram(const LaunchedProgram&) = delete;
+    LaunchedProgram& operator=(const LaunchedProgram&) = delete;
+
+    // The window; nullptr when none came.
+    HWND window() const { return window_; }
+    // Returns once the window has handled the messages sent to it so far.
+    void settle() const;
+    // Asks the window to close: the program's exit code once it has ended,
+    // nullopt if it has not within 10 s.
+    std::optional<DWORD> close();
+
+private:
+    static BOOL CALLBACK find(HWND window, LPARAM self);
+    PROCESS_INFORMATION process_{};
+    HWND window_ = nullptr;
+};
 
 // Runs functions on this thread from whatever message loop is running: the
 // pack's event pump, a message box, the folder browser.
