@@ -1,12 +1,14 @@
 #include "app/windows/Win32MainWindow.h"
 
 #include "app/WindowContent.h"
+#include "app/windows/AccessKeyCues.h"
 #include "app/windows/MonitorDpi.h"
 #include "app/windows/Resources.h"
 #include "folder/FolderChoice.h"
 #include "packing/PackOperation.h"
 #include "packing/RefreshCommand.h"
 #include "platform/files/windows/WideText.h"
+#include "platform/text/ShownName.h"
 
 #include <commctrl.h>
 
@@ -321,6 +323,16 @@ INT_PTR Win32MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrW(window_, DWLP_MSGRESULT, 0);
         return TRUE;
     }
+    case WM_UPDATEUISTATE: {
+        // Sent to the window, and by it to each control, when Windows changes
+        // the keyboard cues: the underlines stay shown.
+        const std::vector<WPARAM> changes = AccessKeyCues::shownInstead(wParam);
+        if (changes.size() == 1 && changes[0] == wParam)
+            return FALSE;
+        for (const WPARAM change : changes)
+            DefWindowProcW(window_, WM_UPDATEUISTATE, change, lParam);
+        return TRUE;
+    }
     case WM_SETCURSOR:
         // Children ask their parent first, so this covers the whole window.
         if (!busyCursor_)
@@ -489,6 +501,7 @@ void Win32MainWindow::Form_Load()
             SendMessageW(window_, DM_SETDEFID, static_cast<WPARAM>(controlId(d.control)), 0);
     }
     SendMessageW(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(FolSet), TRUE);
+    SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL), 0);
 }
 
 SIZE Win32MainWindow::frameSize(UINT dpi) const
@@ -681,29 +694,7 @@ void Win32MainWindow::setFolderText(const std::string& text)
 
 std::string Win32MainWindow::displayName(const std::string& name) const
 {
-    constexpr char digits[] = "0123456789abcdef";
-    std::string shown;
-    shown.reserve(name.size());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        const unsigned char next = i + 1 < name.size() ? static_cast<unsigned char>(name[i + 1]) : 0;
-        if (byte < 0x20 || byte == 0x7F) {
-            // U+2400 + the code, or U+2421 for DEL: E2 90 80..A1 in UTF-8.
-            shown.push_back('\xE2');
-            shown.push_back('\x90');
-            shown.push_back(static_cast<char>(0x80 + (byte == 0x7F ? 0x21 : byte)));
-        } else if (byte == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            for (const unsigned char b : {byte, next}) {
-                shown += "\\x";
-                shown.push_back(digits[b >> 4]);
-                shown.push_back(digits[b & 0xF]);
-            }
-            ++i;
-        } else {
-            shown.push_back(name[i]);
-        }
-    }
-    return shown;
+    return ShownName::forWindow(name);
 }
 
 std::string Win32MainWindow::extensionText() const

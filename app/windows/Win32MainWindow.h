@@ -69,9 +69,8 @@ public:
     bool cancelRequested() const override;
     void showMessage(const std::string& text) override;
     // A name as the window shows it, in the list, the folder field and the
-    // messages: C0 controls and DEL as their Control Pictures symbols, a C1
-    // control as its bytes written \xHH as kolvane-pack writes them, so that no
-    // name breaks a line or hides a character. The bytes stay what is packed.
+    // messages (ShownName::forWindow): no name breaks a line or hides a
+    // character. The bytes stay what is packed.
     std::string displayName(const std::string& name) const override;
 
 private:

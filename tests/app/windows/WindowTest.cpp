@@ -412,6 +412,7 @@ TEST(WindowNames, ControlCharactersShowAsVisibleSymbols)
         {"del\x7f", "del\xe2\x90\xa1"},                       // DEL as ␡
         {"nel\xc2\x85.txt", "nel\\xc2\\x85.txt"},             // a C1 control as its bytes
         {"\xc2\xa0space", "\xc2\xa0space"},                   // no control: as it is
+        {"caf\xe9.txt", "caf\\xe9.txt"},                       // a byte that is not UTF-8
     };
     for (const auto& row : rows)
         EXPECT_EQ(harness.window().displayName(row.name), row.shown) << row.name;
