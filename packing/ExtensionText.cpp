@@ -1,5 +1,7 @@
 #include "packing/ExtensionText.h"
 
+#include "platform/files/PathStyle.h"
+
 #include "platform/text/Utf8.h"
 
 namespace kolvane {
@@ -30,6 +32,9 @@ bool ExtensionText::hasForbiddenCharacter(std::string_view text)
         if (byte < 0x20 || byte == 0x7F || forbidden.find(c) != std::string_view::npos)
             return true;
     }
+    // https://learn.microsoft.com/windows/win32/fileio/naming-a-file
+    if (PathStyle::kNoTrailingDotOrSpace && !text.empty() && (text.back() == '.' || text.back() == ' '))
+        return true;
     return holdsC1Control(text);
 }
 

@@ -14,6 +14,9 @@ struct PathStyle {
     // Whether names that differ only in ASCII letter case name one file, as on
     // Windows; on POSIX they are two files.
     static const bool kNamesFoldCase;
+    // Whether a name may not end in a dot or a space, as on Windows, whose path
+    // rules drop them so that no ordinary program can open such a file.
+    static const bool kNoTrailingDotOrSpace;
 };
 
 } // namespace kolvane

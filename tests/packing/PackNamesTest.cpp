@@ -83,6 +83,9 @@ TEST(ExtensionText, RefusesEveryControlCharacterAndKeepsOtherText)
     const Names kept = {"txt", "tar.gz", "\xc2\xa0", "テキスト", "\x83\x65\x83\x4c", "a b", "%"};
     for (const std::string& text : kept)
         EXPECT_FALSE(ExtensionText::hasForbiddenCharacter(text)) << text;
+    // No Windows program could open an output whose name ends in a dot or a space.
+    for (const std::string_view text : {"txt.", "txt ", "."})
+        EXPECT_EQ(ExtensionText::hasForbiddenCharacter(text), PathStyle::kNoTrailingDotOrSpace) << text;
 }
 
 TEST(FolderText, TheRootInAnySpellingMeansNoFolder)

@@ -8,5 +8,6 @@ const char PathStyle::kSeparator = '/';
 const std::size_t PathStyle::kMaxPath = PATH_MAX;
 
 const bool PathStyle::kNamesFoldCase = false;
+const bool PathStyle::kNoTrailingDotOrSpace = false;
 
 } // namespace kolvane

@@ -8,5 +8,6 @@ const char PathStyle::kSeparator = '\\';
 const std::size_t PathStyle::kMaxPath = 3 * 32767 + 1;
 
 const bool PathStyle::kNamesFoldCase = true;
+const bool PathStyle::kNoTrailingDotOrSpace = true;
 
 } // namespace kolvane
