@@ -142,18 +142,27 @@ std::string bytesAt(const std::string& path, std::uint64_t offset, std::size_t s
     return bytes;
 }
 
+// A write the system cut short ends where a page of the file ends: it copies
+// the bytes a page at a time, and a process killed in a write stops between
+// pages.
+constexpr std::uint64_t kPage = 4096;
+
 // Whether a file of size, at path, ends within the append recorded, with that
-// append's own bytes there: its first bytes where it starts, and, when it is
-// whole, its last ones where it ends.
+// append's own bytes there: nothing of it, all of it (its first and last bytes
+// where they belong), or a part ending at a page's end (its first bytes where
+// they belong). A file that ends anywhere else holds another program's bytes.
 bool endsInAppend(const std::string& path, std::uint64_t size, const PackJournal::Append& append)
 {
     if (size < append.start || size > append.end)
         return false;
-    const std::size_t written = static_cast<std::size_t>(std::min<std::uint64_t>(size - append.start, append.head.size()));
-    if (written > 0 && bytesAt(path, append.start, written) != append.head.substr(0, written))
+    if (size == append.start)
+        return true;
+    if (size != append.end && size % kPage != 0)
         return false;
-    return size != append.end || append.tail.empty()
-        || bytesAt(path, append.end - append.tail.size(), append.tail.size()) == append.tail;
+    const std::size_t written = static_cast<std::size_t>(std::min<std::uint64_t>(size - append.start, append.head.size()));
+    if (bytesAt(path, append.start, written) != append.head.substr(0, written))
+        return false;
+    return size != append.end || bytesAt(path, append.end - append.tail.size(), append.tail.size()) == append.tail;
 }
 
 // What the record of an interrupted pack tells to do with its output at path,

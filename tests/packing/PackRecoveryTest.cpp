@@ -92,11 +92,20 @@ TEST_P(PackRecoveryTest, CutsOnlyWhatThePackWrote)
 
 const std::uint64_t kA = kOld.size() + 3; // where the second append starts over kOld
 const std::string kNote = "note\n";
+// An append of three pages and a bit.
+const std::string kBig = [] {
+    std::string text;
+    for (int line = 0; text.size() < 3 * 4096 + 100; ++line)
+        text += "line " + std::to_string(line) + "\r\n";
+    return text;
+}();
 
 INSTANTIATE_TEST_SUITE_P(
     Journals, PackRecoveryTest,
     ::testing::Values(
-        Case{"WithinTheLastAppend", true, PackJournal::appendOf(kA, "b\r\n"), kOld + "a\r\nb", false, kOld, "recovered"},
+        // No write of the pack stops inside a page: someone else's byte.
+        Case{"InsideItOffAPageEnd", true, PackJournal::appendOf(kA, "b\r\n"), kOld + "a\r\nb", false, kOld + "a\r\nb",
+             "notUndone"},
         Case{"AtItsStart", true, PackJournal::appendOf(kA, "b\r\n"), kOld + "a\r\n", false, kOld, "recovered"},
         Case{"AtItsEnd", true, PackJournal::appendOf(kA, "b\r\n"), kOld + kPacked, false, kOld, "recovered"},
         Case{"ANoteAppendedAfter", true, PackJournal::appendOf(kA, "b\r\n"), kOld + kPacked + kNote, false,
@@ -105,6 +114,11 @@ INSTANTIATE_TEST_SUITE_P(
              kOld + "a\r\nn", "notUndone"},
         Case{"ANoteOfItsLengthWhereItsBytesWouldBe", true, PackJournal::appendOf(kA, "b\r\n"), kOld + "a\r\nnb\n",
              false, kOld + "a\r\nnb\n", "notUndone"},
+        Case{"CutAtAPageEnd", true, PackJournal::appendOf(kA, kBig), kOld + "a\r\n" + kBig.substr(0, 4096 - kA), false,
+             kOld, "recovered"},
+        Case{"CutAtAPageEndThenANote", true, PackJournal::appendOf(kA, kBig),
+             kOld + "a\r\n" + kBig.substr(0, 4096 - kA) + kNote, false, kOld + "a\r\n" + kBig.substr(0, 4096 - kA) + kNote,
+             "notUndone"},
         Case{"CutShortByAnother", true, PackJournal::appendOf(kA, "b\r\n"), kOld + "a", false, kOld + "a", "notUndone"},
         Case{"NothingAppendedYet", true, PackJournal::appendOf(6, "a\r\n"), kOld, false, kOld, ""},
         Case{"RewrittenShorter", true, PackJournal::appendOf(6, "a\r\n"), "k", false, "k", "notUndone"},
