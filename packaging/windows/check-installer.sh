@@ -66,6 +66,12 @@ wine "$setup" /S </dev/null >/dev/null 2>&1 || fail "the installer failed"
 for file in kolvane.exe kolvane-pack.exe LICENSE.txt README-ja.txt Uninstall.exe; do
   [ -f "$root/$file" ] || fail "not installed: C:\\Program Files\\kolvane\\$file"
 done
+# The read-me is README.ja.md as Notepad reads text: a byte order mark, CR LF, no Markdown.
+readme=$root/README-ja.txt
+[ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "README-ja.txt has no byte order mark"
+[ "$(grep -c $'\r$' "$readme")" -eq "$(wc -l <"$readme")" ] || fail "README-ja.txt has lines without CR LF"
+! grep -qE '\]\(|^#|`' "$readme" || fail "README-ja.txt holds Markdown"
+grep -q 'こるばーね' "$readme" || fail "README-ja.txt is not the Japanese read-me"
 shortcut=$(shortcuts)
 [[ $shortcut == */"Start Menu/Programs/こるばーね/こるばーね.lnk" ]] || fail "no Start-menu shortcut こるばーね (found: ${shortcut:-none})"
 entry=$(registry "$key")
