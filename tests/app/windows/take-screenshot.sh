@@ -22,6 +22,11 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$work/display")"
 wineserver -p
 wine cmd /c exit >/dev/null 2>&1 </dev/null || true
+# The title bar's glyphs (Marlett, from fonts-wine): see scripts/test-windows.
+marlett=/usr/share/wine/fonts/marlett.ttf
+if [ -f "$marlett" ] && [ ! -e "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf" ]; then
+  cp "$marlett" "$WINEPREFIX/drive_c/windows/Fonts/"
+fi
 wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
 wine explorer /desktop=kolvane,720x330 "$grab" "$(winepath -w "$work/window.bmp")" </dev/null >/dev/null 2>&1
 python3 "$to_png" "$work/window.bmp" "$out"
