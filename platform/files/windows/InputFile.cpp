@@ -36,22 +36,13 @@ FileResult readAll(HANDLE file, std::size_t sizeHint, TextBuffer& text, const In
 constexpr DWORD kSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD kFlags = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN;
 
-// The tag of a reparse point open in file, or 0 when it is none.
-DWORD reparseTag(HANDLE file)
+// A name that was a plain file at the refresh, open in file with attributes:
+// a link (a reparse point that stands for another name) put there since is
+// refused, not followed. Reparse points that are the file's own data (cloud
+// placeholders, deduplicated files) are opened again and read as the file.
+FileResult settleReparse(const std::wstring& path, FileHandle& file, DWORD attributes, std::uint64_t& size)
 {
-    return SystemQueries::current().reparseTag(file, FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-// A name that was a plain file at the refresh: a link (a reparse point that
-// stands for another name) put there since is refused, not followed. Reparse
-// points that are the file's own data (cloud placeholders, deduplicated files)
-// are read as the file.
-FileResult openDirect(const std::wstring& path, FileHandle& file)
-{
-    file = SharedOpen::open(path.c_str(), GENERIC_READ, kSharing, OPEN_EXISTING, kFlags | FILE_FLAG_OPEN_REPARSE_POINT);
-    if (!file.valid())
-        return OpenFailure::of(path, GetLastError());
-    const DWORD tag = reparseTag(file.get());
+    const DWORD tag = SystemQueries::current().reparseTag(file.get(), attributes);
     if (tag == 0)
         return FileResult::success();
     if (IsReparseTagNameSurrogate(tag))
@@ -67,8 +58,8 @@ FileResult openDirect(const std::wstring& path, FileHandle& file)
     described = HandleInfo::of(file.get(), reached);
     if (!described.ok())
         return described;
-    return reached.sameFileAs(itself) ? FileResult::success()
-                                                            : FileResult::failure(FileError::Replaced);
+    size = reached.size;
+    return reached.sameFileAs(itself) ? FileResult::success() : FileResult::failure(FileError::Replaced);
 }
 
 // A symbolic link: the file it reaches is read only when it has the link's
@@ -80,7 +71,7 @@ FileResult openThroughLink(const std::wstring& path, FileHandle& file)
                                 OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!link.valid())
         return OpenFailure::of(path, GetLastError());
-    if (reparseTag(link.get()) != IO_REPARSE_TAG_SYMLINK)
+    if (SystemQueries::current().reparseTag(link.get(), FILE_ATTRIBUTE_REPARSE_POINT) != IO_REPARSE_TAG_SYMLINK)
         return FileResult::failure(FileError::Replaced);
     file = SharedOpen::open(path.c_str(), GENERIC_READ | READ_CONTROL, kSharing, OPEN_EXISTING, kFlags);
     if (!file.valid())
@@ -108,19 +99,33 @@ FileResult InputFile::readWhole(const std::string& path, TextBuffer& text, const
     if (!made.ok())
         return made;
     FileHandle file;
-    FileResult opened = reach == Reach::SameOwnerLink ? openThroughLink(widePath, file) : openDirect(widePath, file);
-    if (!opened.ok())
-        return opened;
+    if (reach == Reach::SameOwnerLink) {
+        FileResult opened = openThroughLink(widePath, file);
+        if (!opened.ok())
+            return opened;
+    } else {
+        file = SharedOpen::open(widePath.c_str(), GENERIC_READ, kSharing, OPEN_EXISTING,
+                                kFlags | FILE_FLAG_OPEN_REPARSE_POINT);
+        if (!file.valid())
+            return OpenFailure::of(widePath, GetLastError());
+    }
     // Pipes, consoles and devices are refused: reading them could block.
     if (GetFileType(file.get()) != FILE_TYPE_DISK)
         return FileResult::failure(FileError::NotRegularFile);
-    LARGE_INTEGER size {};
-    if (!GetFileSizeEx(file.get(), &size))
+    // The kind and the size in one call; a reparse point's tag only for one.
+    BY_HANDLE_FILE_INFORMATION info {};
+    if (!GetFileInformationByHandle(file.get(), &info))
         return FileResult::failure(static_cast<int>(GetLastError()));
-    if (static_cast<std::uint64_t>(size.QuadPart) > SIZE_MAX)
+    std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (reach == Reach::Direct) {
+        FileResult settled = settleReparse(widePath, file, info.dwFileAttributes, size);
+        if (!settled.ok())
+            return settled;
+    }
+    if (size > SIZE_MAX)
         return FileResult::failure(ERROR_NOT_ENOUGH_MEMORY);
 
-    const FileResult result = readAll(file.get(), static_cast<std::size_t>(size.QuadPart), text, hook, stop);
+    const FileResult result = readAll(file.get(), static_cast<std::size_t>(size), text, hook, stop);
     if (!result.ok())
         return result;
     if (!file.close()) {

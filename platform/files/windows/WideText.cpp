@@ -17,12 +17,12 @@ bool WideText::toWide(std::string_view text, std::wstring& wide)
         SetLastError(ERROR_BUFFER_OVERFLOW);
         return false;
     }
+    // One call: UTF-8 never takes fewer bytes than UTF-16 takes units.
     const int length = static_cast<int>(text.size());
-    const int needed = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, nullptr, 0);
-    if (needed <= 0)
-        return false;
-    wide.resize(static_cast<std::size_t>(needed));
-    return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), needed) == needed;
+    wide.resize(text.size());
+    const int got = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), length, wide.data(), length);
+    wide.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return got > 0;
 }
 
 bool WideText::toUtf8(std::wstring_view wide, std::string& text)
@@ -43,6 +43,14 @@ bool WideText::toCodePage(std::wstring_view wide, unsigned codePage, std::string
     // for a character it lacks ("WideCharToMultiByte", Microsoft Learn).
     const DWORD flags = codePage == CP_UTF8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
     const int length = static_cast<int>(wide.size());
+    if (codePage == CP_UTF8 && wide.size() <= INT_MAX / 3) {
+        // One call: a UTF-16 unit takes at most three bytes of UTF-8.
+        text.resize(3 * wide.size());
+        const int got = WideCharToMultiByte(CP_UTF8, flags, wide.data(), length, text.data(),
+                                            static_cast<int>(text.size()), nullptr, nullptr);
+        text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        return got > 0;
+    }
     const int needed = WideCharToMultiByte(codePage, flags, wide.data(), length, nullptr, 0, nullptr, nullptr);
     if (needed <= 0)
         return false;
