@@ -8,6 +8,7 @@
 #   SETS="crlf acr" bench/run.sh          only some sets: crlf mixed small acr big1 big2 big4
 #   SHRINK=16 RUNS=1 bench/run.sh         every size and count divided by 16: a quick check
 #   WINDOW=1 bench/run.sh                 also the window bench (a Qt build)
+#   WINDOW=1 WM=openbox bench/run.sh      the window on a private Xvfb with that window manager
 #   LIST=0 bench/run.sh                   without the listing of 300,000 files
 #   CPU=7 bench/run.sh                    every program on that one CPU (taskset)
 #
@@ -216,5 +217,9 @@ echo "($build_type build, $(nproc --all) CPUs${CPU:+, every program on CPU $CPU}
 
 if [ "${WINDOW:-0}" = 1 ]; then
   echo
-  "$build/kolvane_window_bench" $((100000 / shrink)) $((300000 / shrink))
+  if [ -n "${WM:-}" ]; then
+    BUILD_DIR=$build "$root/bench/window/x11.sh" $((100000 / shrink)) $((300000 / shrink))
+  else
+    "$build/kolvane_window_bench" $((100000 / shrink)) $((300000 / shrink))
+  fi
 fi
