@@ -18,7 +18,8 @@ struct ListRefresh {
 };
 
 // The names of the regular files of one folder that match "*." + extension,
-// letter case ignored, in ascending name order (ASCII case ignored, then bytes).
+// letter case ignored as WildcardPattern does, in ascending name order (ASCII
+// case ignored, then bytes).
 class MatchingFileList {
 public:
     // Reads the folder anew, every time. An empty folder text gives an empty list

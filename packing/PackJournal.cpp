@@ -2,9 +2,8 @@
 
 #include "packing/NameDigest.h"
 
+#include "platform/files/NameCase.h"
 #include "platform/files/OutputFile.h"
-#include "platform/files/PathStyle.h"
-#include "platform/text/AsciiCase.h"
 
 #include <algorithm>
 #include <charconv>
@@ -208,14 +207,13 @@ PackJournal::Append PackJournal::appendOf(std::uint64_t start, std::string_view 
 
 std::string PackJournal::nameFor(std::string_view extension)
 {
-    std::string folded;
+    // Extensions the file system takes for one name share one output, and so one journal.
+    const std::string folded = NameCase::fold(extension);
     std::string name(kPrefix);
-    for (const char c : extension) {
+    for (const char c : folded) {
         const auto byte = static_cast<unsigned char>(c);
-        const char kept = PathStyle::kNamesFoldCase ? AsciiCase::lower(c) : c;
-        folded.push_back(kept);
         if (keptAsIs(byte)) {
-            name.push_back(kept);
+            name.push_back(c);
         } else {
             name.push_back('%');
             name.push_back(kHex[byte >> 4]);
@@ -235,7 +233,7 @@ bool PackJournal::isJournalName(std::string_view name)
 
 bool PackJournal::sameName(std::string_view a, std::string_view b)
 {
-    return PathStyle::kNamesFoldCase ? AsciiCase::equal(a, b) : a == b;
+    return NameCase::equal(a, b);
 }
 
 namespace {

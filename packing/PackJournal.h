@@ -20,8 +20,9 @@ namespace kolvane {
 // would pass kNameLimit, "alldata-journal-~" and the SHA-256 of the extension
 // in hex. It holds no dot, so it never matches "*.<extension>" for any
 // extension, and each extension has its own; where names fold letter case
-// (Windows), extensions that differ only in case name one output, and share
-// one journal, named (and hashed) in lower case.
+// (Windows), extensions the file system takes for one name (NameCase) name one
+// output, and share one journal, named (and hashed) in NameCase::fold's
+// spelling: ASCII letters in lower case.
 class PackJournal {
 public:
     static constexpr std::string_view kPrefix = "alldata-journal-";
@@ -76,7 +77,7 @@ public:
     // A name nameFor gives for some extension.
     static bool isJournalName(std::string_view name);
     // Whether two paths name one file as far as their text tells: the same
-    // bytes, or, where names fold letter case, the same but for ASCII case.
+    // bytes, or, where names fold letter case, the same but for case (NameCase).
     static bool sameName(std::string_view a, std::string_view b);
 
     // Every record of one output has one length, so that each append's record

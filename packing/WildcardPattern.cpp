@@ -1,5 +1,6 @@
 #include "packing/WildcardPattern.h"
 
+#include "platform/files/NameCase.h"
 #include "platform/text/AsciiCase.h"
 
 namespace kolvane {
@@ -23,13 +24,27 @@ std::size_t characterLength(std::string_view text, std::size_t index)
 
 } // namespace
 
-WildcardPattern::WildcardPattern(std::string pattern)
-    : pattern_(std::move(pattern)),
+WildcardPattern::WildcardPattern(std::string_view pattern)
+    : pattern_(NameCase::fold(pattern)),
       starThenLiteral_(pattern_.starts_with('*') && pattern_.find_first_of("*?", 1) == std::string::npos)
 {
 }
 
 bool WildcardPattern::matches(std::string_view name) const
+{
+    if (starThenLiteral_) {
+        // Folding goes character by character and keeps ASCII ASCII, so an
+        // ASCII tail as long as the literal decides alone: a name such as
+        // "メモ.txt" is told without folding it.
+        const std::size_t length = pattern_.size() - 1;
+        if (name.size() >= length && !NameCase::foldsBeyondAscii(name.substr(name.size() - length)))
+            return matchesFolded(name);
+    }
+    return NameCase::foldsBeyondAscii(name) ? matchesFolded(NameCase::fold(name)) : matchesFolded(name);
+}
+
+// name is folded, or needs no more than ASCII folding.
+bool WildcardPattern::matchesFolded(std::string_view name) const
 {
     if (starThenLiteral_) {
         const std::string_view literal = std::string_view(pattern_).substr(1);

@@ -52,6 +52,38 @@ TEST(PackJournal, EveryNameFitsTheNameLimitAndStaysItsOwn)
               "alldata-journal-~" + NameDigest::hexOf(std::string(240, 'x')));
 }
 
+// Extensions the file system takes for one name have one output and so one
+// journal; all others keep theirs apart.
+TEST(PackJournal, ExtensionsOfOneOutputShareOneJournalName)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool oneWhereNamesFold; // one output on Windows
+    };
+    const Case cases[] = {
+        {"txt", "TXT", true},
+        {"\xef\xbd\x94\xef\xbd\x98\xef\xbd\x94", "\xef\xbc\xb4\xef\xbc\xb8\xef\xbc\xb4", true}, // ｔｘｔ, ＴＸＴ
+        {"\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb", "\xd0\xa4\xd0\x90\xd0\x99\xd0\x9b", true},         // файл, ФАЙЛ
+        {"\xce\xb1\xce\xb2\xce\xb3", "\xce\x91\xce\x92\xce\x93", true},                         // αβγ, ΑΒΓ
+        {"tar.\xc3\xa9", "TAR.\xc3\x89", true},                                                 // tar.é, TAR.É
+        {"\xc3\x9f", "ss", false},                                                                // ß is no SS
+        {"\xef\xbd\x94\xef\xbd\x98\xef\xbd\x94", "txt", false},                                 // full-width is not ASCII
+        {"x~", "X%7e", false},
+    };
+    for (const Case& c : cases) {
+        const bool one = c.oneWhereNamesFold && PathStyle::kNamesFoldCase;
+        EXPECT_EQ(PackJournal::nameFor(c.a) == PackJournal::nameFor(c.b), one) << c.a << " / " << c.b;
+        EXPECT_EQ(PackJournal::sameName(std::string("alldata.") + c.a, std::string("alldata.") + c.b), one)
+            << c.a << " / " << c.b;
+        // Past the name limit the digest is taken of the folded extension too.
+        const std::string padding(240, 'p');
+        EXPECT_EQ(PackJournal::nameFor(padding + c.a) == PackJournal::nameFor(padding + c.b), one) << c.a;
+    }
+    // ASCII letters stay in lower case, as the journals already made are named.
+    EXPECT_EQ(PackJournal::nameFor("TXT"), PathStyle::kNamesFoldCase ? "alldata-journal-txt" : "alldata-journal-TXT");
+}
+
 // Packs whose escaped journal name would pass the name limit still pack.
 TEST(PackJournal, ExtensionsWithLongEscapedNamesPack)
 {

@@ -72,6 +72,37 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{"bak", "bak", {"notes.txt.bak"}}),
     [](const testing::TestParamInfo<ListCase>& info) { return std::string(info.param.name); });
 
+// Letters NTFS folds beyond ASCII (full-width, Greek, Cyrillic) are matched as
+// it folds them; ß and full-width against ASCII stay apart.
+TEST(MatchingFileListWindowsFolders, MatchesWithLettersFoldedAsNtfsFoldsThem)
+{
+    TempFolder dir;
+    for (const char* name : {"\xe3\x83\xa1\xe3\x83\xa2.\xef\xbc\xb4\xef\xbc\xb8\xef\xbc\xb4" /* メモ.ＴＸＴ */,
+                             "a.\xef\xbd\x94\xef\xbd\x98\xef\xbd\x94" /* a.ｔｘｔ */, "b.txt", "c.\xef\xbc\xb4xT" /* c.ＴxT */,
+                             "d.\xef\xbc\xb4\xef\xbc\xb8\xef\xbc\xb4x", "e.\xce\xb1\xce\xb2\xce\xb3" /* e.αβγ */,
+                             "f.\xd0\xa4\xd0\x90\xd0\x99\xd0\x9b" /* f.ФАЙЛ */, "g.ss", "h.\xc3\x9f" /* h.ß */})
+        dir.write(name, "x");
+    const struct {
+        std::string extension;
+        Names listed;
+    } cases[] = {
+        {"\xef\xbd\x94\xef\xbd\x98\xef\xbd\x94", {"a.\xef\xbd\x94\xef\xbd\x98\xef\xbd\x94", "\xe3\x83\xa1\xe3\x83\xa2.\xef\xbc\xb4\xef\xbc\xb8\xef\xbc\xb4"}},
+        {"\xef\xbc\xb4\xef\xbd\x98\xef\xbc\xb4", {"a.\xef\xbd\x94\xef\xbd\x98\xef\xbd\x94", "\xe3\x83\xa1\xe3\x83\xa2.\xef\xbc\xb4\xef\xbc\xb8\xef\xbc\xb4"}},
+        {"txt", {"b.txt"}},
+        {"\xef\xbd\x94xt", {"c.\xef\xbc\xb4xT"}},
+        {"\xce\x91\xce\x92\xce\x93", {"e.\xce\xb1\xce\xb2\xce\xb3"}},
+        {"\xd1\x84\xd0\xb0\xd0\xb9\xd0\xbb", {"f.\xd0\xa4\xd0\x90\xd0\x99\xd0\x9b"}},
+        {"SS", {"g.ss"}},
+        {"\xc3\x9f", {"h.\xc3\x9f"}},
+    };
+    for (const auto& c : cases) {
+        MatchingFileList list;
+        const ListRefresh result = list.refresh(dir.folderText(), c.extension);
+        ASSERT_TRUE(result.ok()) << result.failure.reason;
+        EXPECT_EQ(list.names(), c.listed) << c.extension;
+    }
+}
+
 TEST(MatchingFileListWindowsFolders, MissingFolderGivesTheSystemsReason)
 {
     TempFolder dir;

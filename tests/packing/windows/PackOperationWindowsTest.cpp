@@ -2,6 +2,7 @@
 // the pack with its name and the reason, and every output is put back:
 // truncated to its old size, or deleted when this pack made it, and only when it
 // is still the file, and the size, this pack's last append left.
+#include "packing/PackJournal.h"
 #include "packing/PackMessages.h"
 #include "packing/PackOperation.h"
 #include "packing/RefreshCommand.h"
@@ -224,22 +225,32 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OtherWriterCase{"then_going_on", false}, OtherWriterCase{"then_stopped", true}),
     [](const testing::TestParamInfo<OtherWriterCase>& info) { return std::string(info.param.name); });
 
-// NTFS takes "TXT" and "txt" for one name: an extension edited so midway goes
-// on with the one output under its one lock, rather than finding it locked.
+// NTFS takes "TXT" and "txt", and "ｔｘｔ" and "ＴＸＴ", for one name: an
+// extension edited so midway goes on with the one output under its one lock
+// and journal, rather than finding it locked.
 TEST(PackOperationWindowsReasons, AnExtensionEditedToAnotherCaseMidwayKeepsItsOutput)
 {
-    TempFolder d;
-    d.write("a.txt", "a\r\n");
-    d.write("b.txt", "b\r\n");
-    FakePackWindow w(d.folderText());
-    w.onPump = [](FakePackWindow& window, int pump) {
-        if (pump == 1)
-            window.extension = "TXT";
-    };
-    EXPECT_EQ(PackOperation::run(w), PackOutcome::Done);
-    EXPECT_EQ(w.messages, Names{"パック完了"});
-    EXPECT_EQ(d.read("alldata.txt"), "a\r\nb\r\n");
-    EXPECT_FALSE(d.exists("alldata-journal-txt"));
+    const struct {
+        std::string first;
+        std::string then;
+    } cases[] = {{"txt", "TXT"},
+                 {"\xef\xbd\x94\xef\xbd\x98\xef\xbd\x94", "\xef\xbc\xb4\xef\xbc\xb8\xef\xbc\xb4"}}; // ｔｘｔ, ＴＸＴ
+    for (const auto& c : cases) {
+        TempFolder d;
+        d.write("a." + c.first, "a\r\n");
+        d.write("b." + c.then, "b\r\n");
+        FakePackWindow w(d.folderText());
+        w.extension = c.first;
+        w.onPump = [&c](FakePackWindow& window, int pump) {
+            if (pump == 1)
+                window.extension = c.then;
+        };
+        EXPECT_EQ(PackOperation::run(w), PackOutcome::Done) << c.first;
+        EXPECT_EQ(w.messages, Names{"パック完了"});
+        EXPECT_EQ(d.read("alldata." + c.first), "a\r\nb\r\n") << c.first;
+        EXPECT_FALSE(d.exists(PackJournal::nameFor(c.first)));
+        EXPECT_FALSE(d.exists(PackJournal::nameFor(c.then)));
+    }
 }
 
 struct ReasonCase {
