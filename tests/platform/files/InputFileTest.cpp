@@ -2,6 +2,7 @@
 // order, with the room the hook may fill, and a file that grows meanwhile.
 #include "platform/files/InputFile.h"
 #include "platform/files/PathStyle.h"
+#include "tests/platform/files/InputFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -25,43 +25,11 @@ std::string contentsOf(const std::string& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// A file of the given bytes in a fresh temporary folder, removed with it.
-class TempFile {
-public:
-    explicit TempFile(const std::string& bytes) { folder_.write("input.txt", bytes); }
-
-    std::string path() const { return folder_.file("input.txt"); }
-
-private:
-    TempFolder folder_;
-};
-
 std::string textOf(const TextBuffer& text)
 {
     return std::string(text.view());
 }
 
-// A buffer that already holds some text, as one left from an earlier file.
-TextBuffer leftOver()
-{
-    TextBuffer text;
-    const std::string left = "left over";
-    EXPECT_TRUE(text.reserve(left.size()));
-    left.copy(text.data(), left.size());
-    text.setSize(left.size());
-    return text;
-}
-
-// The room the hooks here ask for: a run twice over, and two bytes.
-std::size_t roomToDouble(std::size_t run)
-{
-    return 2 * run + 2;
-}
-
-InputFile::ChunkHook hookOf(std::function<bool(TextBuffer& text, std::size_t chunkStart)> rewrite)
-{
-    return {roomToDouble, std::move(rewrite)};
-}
 
 // Every byte of the run at the text's tail, twice. It writes in place, into the
 // room the reader made for what the hook asked.

@@ -1,52 +1,19 @@
 // Reading an input on POSIX: a file whose size the system gives as 0, and the
 // system's reasons for a missing file, a folder, and memory running out.
 #include "platform/files/InputFile.h"
+#include "tests/platform/files/InputFixture.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 namespace kolvane {
 namespace {
-
-// The room the hooks here ask for: a run twice over, and two bytes.
-std::size_t roomToDouble(std::size_t run)
-{
-    return 2 * run + 2;
-}
-
-InputFile::ChunkHook hookOf(std::function<bool(TextBuffer& text, std::size_t chunkStart)> rewrite)
-{
-    return {roomToDouble, std::move(rewrite)};
-}
-
-// A file of the given bytes in a fresh temporary folder, removed with it.
-class TempFile {
-public:
-    explicit TempFile(const std::string& bytes) { folder_.write("input.txt", bytes); }
-
-    std::string path() const { return folder_.file("input.txt"); }
-
-private:
-    TempFolder folder_;
-};
-
-// A buffer that already holds some text, as one left from an earlier file.
-TextBuffer leftOver()
-{
-    TextBuffer text;
-    const std::string left = "left over";
-    EXPECT_TRUE(text.reserve(left.size()));
-    left.copy(text.data(), left.size());
-    text.setSize(left.size());
-    return text;
-}
 
 // /proc gives the size of its files as 0, yet they hold text: read whole, with a
 // hook that sees every run and one that doubles them, and through the folder.

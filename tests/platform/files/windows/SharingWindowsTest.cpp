@@ -39,14 +39,21 @@ std::vector<Use> uses()
     };
 }
 
+// An input and an output ready for an append.
+FileState prepared(const TempFolder& dir)
+{
+    dir.write("a.txt", "a\r\n");
+    const FileResultOr<OutputFile::Prepared> output = OutputFile::prepare(dir.file("alldata.txt"));
+    EXPECT_TRUE(output.ok());
+    return output.ok() ? output->state : FileState();
+}
+
 TEST(SharingWindows, AFileHeldForAMomentIsWaitedFor)
 {
     for (const Use& use : uses()) {
         SCOPED_TRACE(use.what);
         TempFolder dir;
-        dir.write("a.txt", "a\r\n");
-        const FileResultOr<OutputFile::Prepared> output = OutputFile::prepare(dir.file("alldata.txt"));
-        ASSERT_TRUE(output.ok());
+        const FileState output = prepared(dir);
         std::atomic<bool> held{false};
         std::thread holder([&] {
             HeldFile file(dir.file(use.name));
@@ -55,7 +62,7 @@ TEST(SharingWindows, AFileHeldForAMomentIsWaitedFor)
         });
         while (!held)
             Sleep(1);
-        const FileResult result = use.run(dir, output->state);
+        const FileResult result = use.run(dir, output);
         holder.join();
         EXPECT_TRUE(result.ok()) << result.reason;
     }
@@ -66,12 +73,10 @@ TEST(SharingWindows, AFileHeldLongerIsBusy)
     for (const Use& use : uses()) {
         SCOPED_TRACE(use.what);
         TempFolder dir;
-        dir.write("a.txt", "a\r\n");
-        const FileResultOr<OutputFile::Prepared> output = OutputFile::prepare(dir.file("alldata.txt"));
-        ASSERT_TRUE(output.ok());
+        const FileState output = prepared(dir);
         HeldFile file(dir.file(use.name));
         ASSERT_TRUE(file.held());
-        const FileResult result = use.run(dir, output->state);
+        const FileResult result = use.run(dir, output);
         EXPECT_EQ(result.error, FileError::BusyOrLocked);
         EXPECT_EQ(result.systemError, ERROR_SHARING_VIOLATION);
     }
