@@ -16,7 +16,7 @@ done
 [ "$wm" = none ] || command -v "$wm" >/dev/null || { echo "x11.sh: $wm is not installed" >&2; exit 2; }
 [ -x "$build/kolvane_window_bench" ] || { echo "x11.sh: no $build/kolvane_window_bench (a build with Qt)" >&2; exit 2; }
 work=$(mktemp -d)
-xvfb_pid= wm_pid=
+xvfb_pid='' wm_pid=''
 cleanup() {
   [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
