@@ -25,13 +25,17 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+# The server and the window manager free of any CPU this script was pinned to
+# (bench/run.sh CPU= pins itself), as a desktop's server is.
+free=()
+command -v taskset >/dev/null && free=(taskset -c "0-$(($(nproc --all) - 1))")
+"${free[@]}" Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || { echo "x11.sh: Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$work/display")"
 if [ "$wm" != none ]; then
-  "$wm" --sm-disable >/dev/null 2>&1 </dev/null &
+  "${free[@]}" "$wm" --sm-disable >/dev/null 2>&1 </dev/null &
   wm_pid=$!
   for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
