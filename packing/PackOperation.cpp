@@ -5,6 +5,7 @@
 #include "packing/LineEnds.h"
 #include "packing/RefreshCommand.h"
 #include "packing/PackOutput.h"
+#include "packing/PackRecovery.h"
 #include "platform/files/FolderHandle.h"
 #include "platform/files/InputFile.h"
 
@@ -160,6 +161,7 @@ PackRun::Reached PackRun::outputFor(const std::string& extension)
                           window_.wording().journalUnusable(window_.displayName(output->journalPath()),
                                                             locking.reason)}};
     case PackOutput::Lock::NotAJournal:
+        PackRecovery::countAsTold(window_, output->journalPath());
         return {nullptr, {PackOutcome::JournalUnusable,
                           window_.wording().notAJournal(window_.displayName(output->journalPath()))}};
     case PackOutput::Lock::OtherUsers:
@@ -276,9 +278,19 @@ PackOutcome PackOperation::run(PackWindow& window)
     PackState& state = window.packState();
     state.strPackBuffer.clear();
     const int notUndone = state.packsNotUndone;
-    const ListRefresh listed = RefreshCommand::refresh(window);
+    // A file at the pack's own journal name that is no journal of ours is told
+    // once: by the lock's refusal, or, where the pack stops before the lock, here.
+    const std::string extension = window.extensionText();
+    const std::string packsJournal =
+        refuseExtension(window, extension) ? std::string() : window.folderText() + PackJournal::nameFor(extension);
+    bool untold = false;
+    const ListRefresh listed = RefreshCommand::refresh(window, packsJournal, untold);
+    std::optional<Result> refusal = refusalBeforePacking(window, listed);
+    const bool stopsBeforeTheLock = refusal || state.packsNotUndone != notUndone;
+    if (untold && stopsBeforeTheLock)
+        PackRecovery::tellLeftAlone(window, packsJournal);
     Result result;
-    if (std::optional<Result> refusal = refusalBeforePacking(window, listed)) {
+    if (refusal) {
         result = std::move(*refusal);
     } else if (state.packsNotUndone != notUndone) {
         // An output holds a cut-off pack's bytes beside another program's: the

@@ -41,7 +41,8 @@ PackOutput::Locking PackOutput::lock(PackWindow& window)
         if (bytes->empty() || attempt > 0)
             return {Lock::Taken, {}};
         // Left by a pack that did not finish: put its output back, then take a fresh one.
-        switch (PackRecovery::putBack(window, journal_).outcome) {
+        // Not ours: told by the pack's refusal, which names it.
+        switch (PackRecovery::putBack(window, journal_, PackRecovery::NotOurs::Untold).outcome) {
         case Outcome::Nothing:
         case Outcome::PutBack:
             break;

@@ -2,6 +2,7 @@
 // pack's own are taken away, and nothing that is not a journal of ours is touched.
 #include "packing/PackJournal.h"
 #include "packing/PackOperation.h"
+#include "packing/PackWording.h"
 #include "packing/RefreshCommand.h"
 #include "platform/files/OutputFile.h"
 #include "tests/support/FakePackWindow.h"
@@ -182,6 +183,45 @@ TEST(PackRecovery, AJournalNameThePackMayNotUseRefusesIt)
         if (std::string(c.what) == "notes") {
             EXPECT_EQ(dir.read("alldata-journal-txt"), "my notes\n");
         }
+    }
+}
+
+// A file at the pack's own journal name that is no journal of ours is told once
+// per pack: in the refusal that names it, or, where the pack is refused before it
+// reaches its journal, as a name left alone; and a refresh after a refusal that
+// named it tells it no more.
+TEST(PackRecovery, AFileAtThePacksOwnJournalNameIsToldOncePerPack)
+{
+    struct Told {
+        const char* what;
+        bool matchingFile;
+        PackOutcome outcome;
+    };
+    for (const Told& c : {Told{"refused at its journal", true, PackOutcome::JournalUnusable},
+                          Told{"no matching file", false, PackOutcome::NoMatch}}) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        FakePackWindow window(dir.folderText());
+        window.extension = "notes";
+        dir.write("a.txt", "a");
+        if (c.matchingFile)
+            dir.write("b.notes", "b");
+        dir.write("alldata-journal-notes", "my notes\n");
+        const std::string path = dir.file("alldata-journal-notes");
+        const std::string told = c.matchingFile
+            ? "パックの記録ファイルを使えません: " + path + "\nパックの記録ではありません"
+            : "パックの記録ではないファイルなので、そのままにします: " + path;
+        const std::string refusal = c.matchingFile ? told : PackWording::window().noMatch();
+
+        EXPECT_EQ(PackOperation::run(window), c.outcome);
+        EXPECT_EQ(window.messages, (c.matchingFile ? Names{refusal} : Names{told, refusal}));
+        window.messages.clear();
+        RefreshCommand::re_select_Click(window);
+        EXPECT_EQ(window.messages, Names{});
+        EXPECT_EQ(PackOperation::run(window), c.outcome);
+        EXPECT_EQ(window.messages, Names{refusal});
+        EXPECT_EQ(dir.read("alldata-journal-notes"), "my notes\n");
+        EXPECT_FALSE(dir.exists("alldata.notes"));
     }
 }
 
