@@ -53,6 +53,17 @@ SortKey keyOf(const std::string& name, std::size_t index)
 
 void sortByName(std::vector<std::string>& names)
 {
+    // Many folders list their files in the order they were made (tmpfs newest first,
+    // btrfs and small XFS folders oldest first), which is often the name order: one
+    // pass over the names finds that, where the sort would take a dozen or more, and
+    // makes no keys. Names are unique, so the reverse of a descending list is the
+    // ascending one.
+    if (std::is_sorted(names.rbegin(), names.rend(), comesBefore)) {
+        std::reverse(names.begin(), names.end());
+        return;
+    }
+    if (std::is_sorted(names.begin(), names.end(), comesBefore))
+        return;
     std::vector<SortKey> keys(names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
         keys[i] = keyOf(names[i], i);
@@ -63,26 +74,37 @@ void sortByName(std::vector<std::string>& names)
             return a.low < b.low;
         return comesBefore(names[a.index], names[b.index]);
     };
-    // Many folders list their files in the order they were made (tmpfs newest first,
-    // btrfs and small XFS folders oldest first), which is often the name order: one
-    // pass finds that, where the sort would take a dozen or more. Names are unique,
-    // so the reverse of a descending list is the ascending one.
-    if (std::is_sorted(keys.rbegin(), keys.rend(), before))
-        std::reverse(keys.begin(), keys.end());
-    else if (!std::is_sorted(keys.begin(), keys.end(), before))
-        std::sort(keys.begin(), keys.end(), before);
-    std::vector<std::string> sorted;
-    sorted.reserve(names.size());
-    for (const SortKey& key : keys)
-        sorted.push_back(std::move(names[key.index]));
-    names = std::move(sorted);
+    std::sort(keys.begin(), keys.end(), before);
+    // The names moved into their places one cycle at a time, so that a large
+    // folder's list is never held twice; a key whose index is its own place is done.
+    for (std::size_t start = 0; start < keys.size(); ++start) {
+        if (keys[start].index == start)
+            continue;
+        std::string first = std::move(names[start]);
+        std::size_t at = start;
+        while (keys[at].index != start) {
+            const std::size_t from = keys[at].index;
+            names[at] = std::move(names[from]);
+            keys[at].index = at;
+            at = from;
+        }
+        names[at] = std::move(first);
+        keys[at].index = at;
+    }
 }
 
 } // namespace
 
+const std::shared_ptr<const std::vector<std::string>>& MatchingFileList::noNames()
+{
+    static const std::shared_ptr<const std::vector<std::string>> none = std::make_shared<const std::vector<std::string>>();
+    return none;
+}
+
 ListRefresh MatchingFileList::refresh(const std::string& folderText, const std::string& extensionText)
 {
-    names_.clear();
+    // Let go first, so that the old names and the new are not both held by the list.
+    names_ = noNames();
     links_.clear();
     if (folderText.empty())
         return {};
@@ -99,7 +121,7 @@ ListRefresh MatchingFileList::refresh(const std::string& folderText, const std::
     if (!listed.ok())
         return {listed, {}};
     sortByName(found);
-    names_ = std::move(found);
+    names_ = std::make_shared<const std::vector<std::string>>(std::move(found));
     links_ = std::move(extras.links);
     std::sort(links_.begin(), links_.end());
     return {{}, std::move(extras.asideNames)};

@@ -3,6 +3,7 @@
 #include "platform/files/FileResult.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,16 +27,21 @@ public:
     // and no error; an unreadable folder gives an empty list and its reason.
     ListRefresh refresh(const std::string& folderText, const std::string& extensionText);
 
-    std::size_t count() const { return names_.size(); }
+    std::size_t count() const { return names_->size(); }
     // Bare file name of entry index (0-based; index < count()).
-    const std::string& name(std::size_t index) const { return names_[index]; }
-    const std::vector<std::string>& names() const { return names_; }
+    const std::string& name(std::size_t index) const { return (*names_)[index]; }
+    const std::vector<std::string>& names() const { return *names_; }
+    // The same names, held: a refresh gives the list new ones and never changes
+    // these, so a holder reads them on while the list is refreshed, with no copy.
+    std::shared_ptr<const std::vector<std::string>> sharedNames() const { return names_; }
     // The entry is a symbolic link (to a file of the link's owner).
     bool isLink(const std::string& name) const;
 
 private:
-    std::vector<std::string> names_;
+    std::shared_ptr<const std::vector<std::string>> names_ = noNames(); // never null
     std::vector<std::string> links_; // sorted by bytes
+
+    static const std::shared_ptr<const std::vector<std::string>>& noNames();
 };
 
 } // namespace kolvane

@@ -190,10 +190,11 @@ const FolderHandle& PackRun::inputFolder(const std::string& folderText)
 
 Result PackRun::packAll()
 {
-    // The count is taken once; the names with it, so that a list refreshed while
-    // events run cannot pull an entry from under the loop.
+    // The names held, not copied: a list refreshed while events run gets new ones
+    // and leaves these, and their count, as they are.
     const MatchingFileList& list = window_.packState().fileList;
-    const std::vector<std::string> names = list.names();
+    const std::shared_ptr<const std::vector<std::string>> held = list.sharedNames();
+    const std::vector<std::string>& names = *held;
     std::vector<bool> links(names.size());
     for (std::size_t i = 0; i < names.size(); ++i)
         links[i] = list.isLink(names[i]);

@@ -2,6 +2,7 @@
 // checks before anything is read, and an edit or a cancel while it runs.
 #include "packing/PackMessages.h"
 #include "packing/PackOperation.h"
+#include "packing/RefreshCommand.h"
 #include "platform/files/PathStyle.h"
 #include "tests/packing/OutputsBefore.h"
 #include "tests/support/FakePackWindow.h"
@@ -155,6 +156,25 @@ TEST_F(PackOperationTest, ExtensionEditedBetweenFilesNamesTheLaterOutputs)
     ASSERT_EQ(PackOperation::run(window), PackOutcome::Done);
     EXPECT_EQ(dir.read("alldata.txt"), "a\r\n");
     EXPECT_EQ(dir.read("alldata.log"), "b\r\nc\r\n");
+}
+
+// The pack holds the names it started with: a refresh while its events run gives
+// the window's list the folder as it is then (before the first append) and
+// changes nothing the pack reads.
+TEST_F(PackOperationTest, ARefreshDuringThePackLeavesItsNamesAlone)
+{
+    dir.write("a.txt", "a");
+    dir.write("b.txt", "b");
+    dir.write("c.txt", "c");
+    window.onPump = [this](FakePackWindow& w, int pump) {
+        if (pump == 1) {
+            dir.write("d.txt", "d");
+            RefreshCommand::refresh(w);
+        }
+    };
+    ASSERT_EQ(PackOperation::run(window), PackOutcome::Done);
+    EXPECT_EQ(dir.read("alldata.txt"), "a\r\nb\r\nc\r\n");
+    EXPECT_EQ(window.state.fileList.names(), (Names{"a.txt", "b.txt", "c.txt", "d.txt"}));
 }
 
 TEST_F(PackOperationTest, CancelMidwayPutsEveryOutputBack)
