@@ -6,18 +6,21 @@
 #include "platform/text/AsciiCase.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 namespace kolvane {
 
 namespace {
 
 // Ascending with ASCII letter case ignored; names equal that way by their bytes.
+// Only bytes that differ are folded: most names share a long run of equal bytes.
 bool comesBefore(const std::string& a, const std::string& b)
 {
     const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
+    const char* const first = a.data();
+    for (std::size_t i = 0;; ++i) {
+        i = static_cast<std::size_t>(std::mismatch(first + i, first + common, b.data() + i).first - first);
+        if (i == common)
+            break;
         const unsigned char x = AsciiCase::lower(static_cast<unsigned char>(a[i]));
         const unsigned char y = AsciiCase::lower(static_cast<unsigned char>(b[i]));
         if (x != y)
@@ -28,69 +31,19 @@ bool comesBefore(const std::string& a, const std::string& b)
     return a < b;
 }
 
-// The first sixteen bytes of a name, ASCII case folded, as two numbers that
-// compare as those bytes do (a shorter name padded with zeros, which no name
-// holds): most names of a folder are told apart by these alone, so the sort
-// folds each name once instead of on every comparison.
-struct SortKey {
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-    std::size_t index = 0;
-};
-
-SortKey keyOf(const std::string& name, std::size_t index)
-{
-    unsigned char bytes[16] = {};
-    std::memcpy(bytes, name.data(), std::min(name.size(), sizeof bytes));
-    SortKey key;
-    for (std::size_t k = 0; k < 8; ++k) {
-        key.high = key.high << 8 | AsciiCase::lower(bytes[k]);
-        key.low = key.low << 8 | AsciiCase::lower(bytes[k + 8]);
-    }
-    key.index = index;
-    return key;
-}
-
+// Sorted in place on the names themselves: folded keys kept beside them would
+// hold 24 bytes more per name, two thirds as much again as the names, to save
+// about a sixth of the listing's time where the folder is not in name order.
 void sortByName(std::vector<std::string>& names)
 {
     // Many folders list their files in the order they were made (tmpfs newest first,
     // btrfs and small XFS folders oldest first), which is often the name order: one
-    // pass over the names finds that, where the sort would take a dozen or more, and
-    // makes no keys. Names are unique, so the reverse of a descending list is the
-    // ascending one.
-    if (std::is_sorted(names.rbegin(), names.rend(), comesBefore)) {
+    // pass finds that, where the sort would take a dozen or more. Names are unique,
+    // so the reverse of a descending list is the ascending one.
+    if (std::is_sorted(names.rbegin(), names.rend(), comesBefore))
         std::reverse(names.begin(), names.end());
-        return;
-    }
-    if (std::is_sorted(names.begin(), names.end(), comesBefore))
-        return;
-    std::vector<SortKey> keys(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i)
-        keys[i] = keyOf(names[i], i);
-    const auto before = [&names](const SortKey& a, const SortKey& b) {
-        if (a.high != b.high)
-            return a.high < b.high;
-        if (a.low != b.low)
-            return a.low < b.low;
-        return comesBefore(names[a.index], names[b.index]);
-    };
-    std::sort(keys.begin(), keys.end(), before);
-    // The names moved into their places one cycle at a time, so that a large
-    // folder's list is never held twice; a key whose index is its own place is done.
-    for (std::size_t start = 0; start < keys.size(); ++start) {
-        if (keys[start].index == start)
-            continue;
-        std::string first = std::move(names[start]);
-        std::size_t at = start;
-        while (keys[at].index != start) {
-            const std::size_t from = keys[at].index;
-            names[at] = std::move(names[from]);
-            keys[at].index = at;
-            at = from;
-        }
-        names[at] = std::move(first);
-        keys[at].index = at;
-    }
+    else if (!std::is_sorted(names.begin(), names.end(), comesBefore))
+        std::sort(names.begin(), names.end(), comesBefore);
 }
 
 } // namespace
