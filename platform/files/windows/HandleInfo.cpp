@@ -38,22 +38,34 @@ FileResult HandleInfo::of(void* handle, HandleInfo& info)
     info = {};
     if (GetFileType(handle) != FILE_TYPE_DISK)
         return FileResult::success();
+    info.onDisk = true;
+    // The 64-bit index is not unique on ReFS; the 128-bit number is, where the
+    // volume gives it (https://learn.microsoft.com/windows/win32/api/winbase/ns-winbase-file_id_info).
+    // Kind and size then come from two queries of the file alone: each query of
+    // the volume's serial number (what GetFileInformationByHandle also makes) is
+    // dear under Wine, and FILE_ID_INFO has given it already.
+    FileIdInfo id {};
+    FILE_BASIC_INFO basic {};
+    FILE_STANDARD_INFO standard {};
+    if (GetFileInformationByHandleEx(handle, kFileIdInfo, &id, sizeof id)) {
+        if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) ||
+            !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard))
+            return FileResult::failure(static_cast<int>(GetLastError()));
+        info.volume = id.volumeSerialNumber;
+        std::memcpy(&info.index, id.fileId, sizeof info.index);
+        std::memcpy(&info.indexHigh, id.fileId + sizeof info.index, sizeof info.indexHigh);
+        info.attributes = basic.FileAttributes;
+        info.size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+        return FileResult::success();
+    }
+    // Before Windows 8, or a file system without 128-bit numbers.
     BY_HANDLE_FILE_INFORMATION found {};
     if (!GetFileInformationByHandle(handle, &found))
         return FileResult::failure(static_cast<int>(GetLastError()));
-    info.onDisk = true;
     info.volume = found.dwVolumeSerialNumber;
     info.index = (static_cast<std::uint64_t>(found.nFileIndexHigh) << 32) | found.nFileIndexLow;
     info.attributes = found.dwFileAttributes;
     info.size = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
-    // The 64-bit index is not unique on ReFS; the 128-bit number is, where the
-    // volume gives it (https://learn.microsoft.com/windows/win32/api/winbase/ns-winbase-file_id_info).
-    FileIdInfo id {};
-    if (GetFileInformationByHandleEx(handle, kFileIdInfo, &id, sizeof id)) {
-        info.volume = id.volumeSerialNumber;
-        std::memcpy(&info.index, id.fileId, sizeof info.index);
-        std::memcpy(&info.indexHigh, id.fileId + sizeof info.index, sizeof info.indexHigh);
-    }
     return FileResult::success();
 }
 
