@@ -140,6 +140,16 @@ FileResult writeAll(HANDLE file, std::string_view bytes)
     return FileResult::success();
 }
 
+// Makes the folder entry of the file at path durable.
+FileResult flushFolderOf(const std::string& path)
+{
+    std::wstring widePath;
+    FileResult made = WideText::longPath(path, widePath);
+    if (!made.ok())
+        return made;
+    return HandleCalls::flushFolderOf(widePath);
+}
+
 } // namespace
 
 FileResult JournalFile::writeOver(std::string_view bytes)
@@ -157,11 +167,7 @@ FileResult JournalFile::writeDurably(std::string_view bytes)
         return written;
     if (!FlushFileBuffers(file))
         return lastError();
-    std::wstring widePath;
-    FileResult made = WideText::longPath(path_, widePath);
-    if (!made.ok())
-        return made;
-    return HandleCalls::flushFolderOf(widePath);
+    return flushFolderOf(path_);
 }
 
 FileResult JournalFile::remove()
@@ -174,11 +180,7 @@ FileResult JournalFile::remove()
     folder_.close();
     if (!handle_.close())
         return lastError();
-    std::wstring widePath;
-    FileResult made = WideText::longPath(path_, widePath);
-    if (!made.ok())
-        return made;
-    return HandleCalls::flushFolderOf(widePath);
+    return flushFolderOf(path_);
 }
 
 } // namespace kolvane
