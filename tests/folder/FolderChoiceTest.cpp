@@ -3,6 +3,7 @@
 #include "folder/FolderChoice.h"
 
 #include "platform/files/PathStyle.h"
+#include "tests/folder/ChoiceFolder.h"
 #include "tests/support/FakePackWindow.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/TempFolder.h"
@@ -19,18 +20,7 @@
 namespace kolvane {
 namespace {
 
-// A real folder: a.txt, B.TXT, c.md and a subfolder named like a match.
-class FolderChoiceTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        for (const char* name : {"a.txt", "B.TXT", "c.md"})
-            temp_.write(name, "x\n");
-        temp_.makeFolder("sub.txt");
-    }
-
-    TempFolder temp_;
-};
+class FolderChoiceTest : public ChoiceFolder {};
 
 TEST_F(FolderChoiceTest, ExtensionChangedWhileTheBrowserIsOpenCounts)
 {

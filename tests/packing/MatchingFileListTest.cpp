@@ -4,6 +4,7 @@
 #include "packing/RefreshCommand.h"
 #include "platform/files/PathStyle.h"
 #include "tests/support/FakePackWindow.h"
+#include "tests/packing/ListedNames.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -17,22 +18,14 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-Names listed(const TempFolder& dir, const std::string& extension)
-{
-    MatchingFileList list;
-    const ListRefresh result = list.refresh(dir.folderText(), extension);
-    EXPECT_TRUE(result.ok()) << result.failure.reason;
-    return list.names();
-}
-
 TEST(MatchingFileList, MatchesTheExtensionWithLetterCaseIgnored)
 {
     TempFolder dir;
     for (const char* name : {"a.txt", "B.TXT", "c.Txt", "notes.txt.bak", "txt", "a.txtx", "atxt",
                              ".hidden.txt", "x.csv"})
         dir.write(name, "x");
-    EXPECT_EQ(listed(dir, "txt"), (Names{".hidden.txt", "a.txt", "B.TXT", "c.Txt"}));
-    EXPECT_EQ(listed(dir, "TXT"), (Names{".hidden.txt", "a.txt", "B.TXT", "c.Txt"}));
+    EXPECT_EQ(listedNames(dir, "txt"), (Names{".hidden.txt", "a.txt", "B.TXT", "c.Txt"}));
+    EXPECT_EQ(listedNames(dir, "TXT"), (Names{".hidden.txt", "a.txt", "B.TXT", "c.Txt"}));
 }
 
 TEST(MatchingFileList, EveryRefreshReadsTheFolderAnew)

@@ -2,6 +2,7 @@
 // no folder chosen.
 #include "folder/FolderChoice.h"
 
+#include "tests/folder/ChoiceFolder.h"
 #include "tests/support/FakePackWindow.h"
 #include "tests/support/FakeShell.h"
 #include "tests/support/TempFolder.h"
@@ -20,17 +21,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A real folder: a.txt, B.TXT, c.md and a subfolder named like a match.
-class FolderChoicePosix : public testing::Test {
+class FolderChoicePosix : public ChoiceFolder {
 protected:
-    void SetUp() override
-    {
-        for (const char* name : {"a.txt", "B.TXT", "c.md"})
-            temp_.write(name, "x\n");
-        temp_.makeFolder("sub.txt");
-    }
-
-    TempFolder temp_;
     fs::path root_ = temp_.root();
 };
 

@@ -2,6 +2,7 @@
 // links, FIFOs, names holding "\" or "*", the system's reasons, and a count
 // beyond 16 bits.
 #include "packing/MatchingFileList.h"
+#include "tests/packing/ListedNames.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-Names listed(const TempFolder& dir, const std::string& extension)
-{
-    MatchingFileList list;
-    const ListRefresh result = list.refresh(dir.folderText(), extension);
-    EXPECT_TRUE(result.ok()) << result.failure.reason;
-    return list.names();
-}
-
 TEST(MatchingFileListPosix, OrdersByNameWithAsciiCaseIgnoredThenByBytes)
 {
     TempFolder dir;
@@ -34,7 +27,7 @@ TEST(MatchingFileListPosix, OrdersByNameWithAsciiCaseIgnoredThenByBytes)
         dir.write(name, "x");
     // '_' (0x5F) sorts before the letter b (0x62), so case is folded to lower case;
     // B.txt and b.txt differ only in case and go by their bytes.
-    EXPECT_EQ(listed(dir, "txt"), (Names{"10.txt", "a.txt", "a.txt.txt", "a_.txt", "aB.txt", "B.txt",
+    EXPECT_EQ(listedNames(dir, "txt"), (Names{"10.txt", "a.txt", "a.txt.txt", "a_.txt", "aB.txt", "B.txt",
                                          "b.txt", "c.txt", "\xe3\x81\x82.txt"}));
 
     // Names alike in their first sixteen bytes, letter case aside, are told apart
@@ -43,7 +36,7 @@ TEST(MatchingFileListPosix, OrdersByNameWithAsciiCaseIgnoredThenByBytes)
     for (const char* name : {"report-2026-12-20.txt", "Report-2026-12-20-b.txt", "report-2026-12-20-A.txt",
                              "REPORT-2026-12-20-a.txt", "report-2026-12-2.txt"})
         alike.write(name, "x");
-    EXPECT_EQ(listed(alike, "txt"), (Names{"report-2026-12-2.txt", "REPORT-2026-12-20-a.txt",
+    EXPECT_EQ(listedNames(alike, "txt"), (Names{"report-2026-12-2.txt", "REPORT-2026-12-20-a.txt",
                                            "report-2026-12-20-A.txt", "Report-2026-12-20-b.txt",
                                            "report-2026-12-20.txt"}));
 }
@@ -62,7 +55,7 @@ TEST(MatchingFileListPosix, OrdersTheNamesWhateverOrderTheyWereMadeIn)
         TempFolder dir;
         for (const std::string& name : made)
             dir.write(name, "x");
-        EXPECT_EQ(listed(dir, "txt"), sorted) << "made as " << testing::PrintToString(made);
+        EXPECT_EQ(listedNames(dir, "txt"), sorted) << "made as " << testing::PrintToString(made);
     }
 }
 
@@ -76,7 +69,7 @@ TEST(MatchingFileListPosix, ListsRegularFilesOnlyWithLinksFollowed)
     fs::create_symlink("missing.txt.bak", dir.file("dangling.txt"));
     fs::create_directory_symlink("folder.txt", dir.file("folderlink.txt"));
     ASSERT_EQ(::mkfifo(dir.file("pipe.txt").c_str(), 0600), 0);
-    EXPECT_EQ(listed(dir, "txt"), (Names{"link.txt", "plain.txt"}));
+    EXPECT_EQ(listedNames(dir, "txt"), (Names{"link.txt", "plain.txt"}));
 }
 
 TEST(MatchingFileListPosix, OnlyStarAndQuestionMarkAreWildcards)
@@ -99,7 +92,7 @@ TEST(MatchingFileListPosix, OnlyStarAndQuestionMarkAreWildcards)
         {"a*b", {"y.a\\b", "y.ab", "z.a*b"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(listed(dir, c.extension), c.expected) << "extension " << c.extension;
+        EXPECT_EQ(listedNames(dir, c.extension), c.expected) << "extension " << c.extension;
 }
 
 TEST(MatchingFileListPosix, UnreadableFolderGivesAnEmptyListAndTheReason)
@@ -143,7 +136,7 @@ TEST(MatchingFileListPosix, HasNoCapOnTheCount)
     const int count = 33000; // beyond a 16-bit signed count
     for (int i = 0; i < count; ++i)
         dir.write(numbered(100000 + i), "");
-    const Names names = listed(dir, "txt");
+    const Names names = listedNames(dir, "txt");
     ASSERT_EQ(names.size(), static_cast<std::size_t>(count));
     EXPECT_EQ(names.front(), "f100000.txt");
     EXPECT_EQ(names.back(), numbered(100000 + count - 1));
