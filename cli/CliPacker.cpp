@@ -140,7 +140,7 @@ int list(const Run& run, const std::string& folderText)
     if (escaped > 0)
         CliMessage::print(run.err, run.texts.namesEscaped(escaped, run.outEncoding().label()), true);
     // An interrupted pack left as another program changed it: told by the refresh.
-    return window.packState().packsNotUndone > 0 ? CliPacker::kNotRestored : CliPacker::kDone;
+    return window.packState().notices.outputsLeftAlone() > 0 ? CliPacker::kNotRestored : CliPacker::kDone;
 }
 
 bool dumbTerminal()

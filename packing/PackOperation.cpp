@@ -5,7 +5,6 @@
 #include "packing/LineEnds.h"
 #include "packing/RefreshCommand.h"
 #include "packing/PackOutput.h"
-#include "packing/PackRecovery.h"
 #include "platform/files/FolderHandle.h"
 #include "platform/files/InputFile.h"
 
@@ -150,7 +149,7 @@ PackRun::Reached PackRun::outputFor(const std::string& extension)
             return {lastOutput_ = output.get(), {}};
     }
     auto output = std::make_unique<PackOutput>(folder, extension);
-    const PackOutput::Locking locking = output->lock(window_);
+    const PackOutput::Locking locking = output->lock(window_.packState().notices);
     switch (locking.lock) {
     case PackOutput::Lock::Taken:
         break;
@@ -161,7 +160,7 @@ PackRun::Reached PackRun::outputFor(const std::string& extension)
                           window_.wording().journalUnusable(window_.displayName(output->journalPath()),
                                                             locking.reason)}};
     case PackOutput::Lock::NotAJournal:
-        PackRecovery::countAsTold(window_, output->journalPath());
+        window_.packState().notices.namedByRefusal(output->journalPath());
         return {nullptr, {PackOutcome::JournalUnusable,
                           window_.wording().notAJournal(window_.displayName(output->journalPath()))}};
     case PackOutput::Lock::OtherUsers:
@@ -169,7 +168,7 @@ PackRun::Reached PackRun::outputFor(const std::string& extension)
                           window_.wording().journalOfAnotherUser(window_.displayName(output->journalPath()))}};
     case PackOutput::Lock::Failed:
         return {nullptr, writeFailure(*output, locking.reason, extension)};
-    // The window has been told which output and why.
+    // The notices tell which output and why.
     case PackOutput::Lock::NotPutBack:
         return {nullptr, {PackOutcome::WriteFailed, {}}};
     case PackOutput::Lock::NotUndone:
@@ -267,6 +266,7 @@ Result PackRun::packAll()
 PackOutcome PackOperation::check(PackWindow& window)
 {
     const ListRefresh listed = RefreshCommand::refresh(window);
+    window.packState().notices.tell(window);
     std::optional<Result> refusal = refusalBeforePacking(window, listed);
     if (!refusal)
         return PackOutcome::Done;
@@ -278,22 +278,13 @@ PackOutcome PackOperation::run(PackWindow& window)
 {
     PackState& state = window.packState();
     state.strPackBuffer.clear();
-    const int notUndone = state.packsNotUndone;
-    // A file at the pack's own journal name that is no journal of ours is told
-    // once: by the lock's refusal, or, where the pack stops before the lock, here.
-    const std::string extension = window.extensionText();
-    const std::string packsJournal =
-        refuseExtension(window, extension) ? std::string() : window.folderText() + PackJournal::nameFor(extension);
-    bool untold = false;
-    const ListRefresh listed = RefreshCommand::refresh(window, packsJournal, untold);
+    const int leftAlone = state.notices.outputsLeftAlone();
+    const ListRefresh listed = RefreshCommand::refresh(window);
     std::optional<Result> refusal = refusalBeforePacking(window, listed);
-    const bool stopsBeforeTheLock = refusal || state.packsNotUndone != notUndone;
-    if (untold && stopsBeforeTheLock)
-        PackRecovery::tellLeftAlone(window, packsJournal);
     Result result;
     if (refusal) {
         result = std::move(*refusal);
-    } else if (state.packsNotUndone != notUndone) {
+    } else if (state.notices.outputsLeftAlone() != leftAlone) {
         // An output holds a cut-off pack's bytes beside another program's: the
         // user looks at it first. Told in the refresh's notice.
         result = {PackOutcome::NotRestored, {}};
@@ -303,6 +294,9 @@ PackOutcome PackOperation::run(PackWindow& window)
     }
     // Empty, and the largest input's memory given back rather than held by the window.
     state.strPackBuffer.release();
+    // A file at the pack's own journal name that is no journal of ours is told
+    // here only when no refusal named it.
+    state.notices.tell(window);
     // A refusal told on the way (an output not put back) has no message of its own.
     if (result.outcome != PackOutcome::Cancelled && !result.message.empty())
         window.showMessage(result.message);

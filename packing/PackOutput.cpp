@@ -1,6 +1,7 @@
 #include "packing/PackOutput.h"
 
 #include "packing/FolderText.h"
+#include "packing/PackJournalRecord.h"
 #include "packing/PackRecovery.h"
 #include "platform/files/OutputFile.h"
 
@@ -12,9 +13,9 @@ PackOutput::PackOutput(const std::string& folderText, const std::string& extensi
 {
 }
 
-PackOutput::Locking PackOutput::lock(PackWindow& window)
+PackOutput::Locking PackOutput::lock(PackNotices& notices)
 {
-    using Outcome = PackJournal::Recovery::Outcome;
+    using Outcome = PackRecovery::Outcome;
     const std::string journalPath = this->journalPath();
     // Held from before the journal is made, so that every append and the end
     // of the pack need no file the system may refuse to open by then.
@@ -35,14 +36,16 @@ PackOutput::Locking PackOutput::lock(PackWindow& window)
             return {Lock::Busy, {}};
         if (*how == JournalFile::Lock::NotOurs)
             return {Lock::OtherUsers, {}};
-        const FileResultOr<std::string> bytes = journal_.read(PackJournal::kSizeLimit + 1);
+        const FileResultOr<std::string> bytes = journal_.read(PackJournalRecord::kSizeLimit + 1);
         if (!bytes.ok())
             return {Lock::Unusable, bytes.result()};
         if (bytes->empty() || attempt > 0)
             return {Lock::Taken, {}};
         // Left by a pack that did not finish: put its output back, then take a fresh one.
-        // Not ours: told by the pack's refusal, which names it.
-        switch (PackRecovery::putBack(window, journal_, PackRecovery::NotOurs::Untold).outcome) {
+        const PackRecovery::Result recovery = PackRecovery::recover(folderText_, journal_);
+        if (recovery.outcome != Outcome::NotOurs)
+            notices.add(recovery);
+        switch (recovery.outcome) {
         case Outcome::Nothing:
         case Outcome::PutBack:
             break;
@@ -63,13 +66,13 @@ FileResult PackOutput::start(std::string_view firstAppend)
         return prepared.result();
     before_ = prepared->state;
     created_ = prepared->origin == OutputFile::Origin::Created;
-    PackJournal::Record record;
+    PackJournalRecord::Record record;
     record.outputName = outputName_;
     record.existed = !created_;
     record.identity = before_.identity;
     record.size = before_.size;
-    record.lastAppend = PackJournal::appendOf(before_.size, firstAppend);
-    recordText_ = PackJournal::encode(record);
+    record.lastAppend = PackJournalRecord::appendOf(before_.size, firstAppend);
+    recordText_ = PackJournalRecord::encode(record);
     last_ = before_;
     started_ = true;
     return journal_.writeDurably(recordText_);
@@ -85,7 +88,7 @@ FileResult PackOutput::append(std::string_view data)
         // Not synced: a process that dies leaves it to the system, which writes
         // it out; only a power cut can lose it, and then recovery leaves the
         // output alone rather than cut what it cannot prove is the pack's.
-        PackJournal::rewriteAppend(recordText_, PackJournal::appendOf(last_.size, data));
+        PackJournalRecord::rewriteAppend(recordText_, PackJournalRecord::appendOf(last_.size, data));
         FileResult recorded = journal_.writeOver(recordText_);
         if (!recorded.ok())
             return recorded;

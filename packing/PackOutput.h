@@ -1,7 +1,7 @@
 #pragma once
 
 #include "packing/PackJournal.h"
-#include "packing/PackWindow.h"
+#include "packing/PackNotices.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/FileResult.h"
 #include "platform/files/FolderHandle.h"
@@ -31,8 +31,8 @@ public:
         NotAJournal, // a file is at the journal's name that we did not write
         OtherUsers,  // another user's journal, which no pack of theirs holds
         Failed,     // it could not be taken, for reason
-        NotPutBack, // a cut-off pack's output could not be put back; the window was told
-        NotUndone,  // a cut-off pack's output was changed by another program and left; told
+        NotPutBack, // a cut-off pack's output could not be put back; in the notices
+        NotUndone,  // a cut-off pack's output was changed by another program and left; in the notices
     };
     struct Locking {
         Lock lock = Lock::Failed;
@@ -44,9 +44,10 @@ public:
     const std::string& path() const { return path_; }
     std::string journalPath() const { return folderText_ + PackJournal::nameFor(extension_); }
 
-    // Takes the lock. A journal left by an interrupted pack is put back first,
-    // through PackRecovery, which tells window.
-    Locking lock(PackWindow& window);
+    // Takes the lock. A journal left by an interrupted pack is put back first
+    // (PackRecovery), and what came of it goes to notices; a file there that is
+    // no journal of ours does not: the refusal (NotAJournal) names it.
+    Locking lock(PackNotices& notices);
 
     FileResult append(std::string_view data);
     // Every append made: makes the output last. It can still be put back.

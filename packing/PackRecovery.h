@@ -1,28 +1,36 @@
 #pragma once
 
-#include "packing/PackJournal.h"
-#include "packing/PackWindow.h"
+#include "platform/files/FileResult.h"
 #include "platform/files/JournalFile.h"
+
+#include <string>
 
 namespace kolvane {
 
-// The one way in for putting back the output of a pack that was cut off: the
-// refresh and the pack both come here, and the window is told in one wording.
+// Putting back the output of a pack that was cut off, from the journal it left:
+// the refresh and the pack's lock both come here, and hand what it did to the
+// command's notices (PackNotices).
 class PackRecovery {
 public:
-    // Whether putBack tells a file at the journal's name that is no journal of
-    // ours: the pack leaves that to its own refusal when the name is its journal's.
-    enum class NotOurs { Told, Untold };
+    enum class Outcome {
+        Nothing,   // the output needed nothing: the journal is gone
+        PutBack,   // the output was cut back or removed: the journal is gone
+        LeftAlone, // another program changed the output: left as it is, the journal is gone
+        NotOurs,   // not a journal of ours: left as it is, and the output too
+        Failed,    // it could not be put back, for reason
+    };
+    struct Result {
+        Outcome outcome = Outcome::Nothing;
+        std::string path;  // the output, or the journal when no output is known
+        FileResult reason; // with Failed
+    };
 
-    // Puts back the output of the journal held in journal, in the window's
-    // folder, and tells the window in a notice what came of it (nothing when
-    // there was nothing to put back).
-    static PackJournal::Recovery putBack(PackWindow& window, JournalFile& journal, NotOurs notOurs = NotOurs::Told);
-    // Tells that the file at path, at a journal's name, is left alone: once in
-    // the window's life (packState().namesLeftAlone).
-    static void tellLeftAlone(PackWindow& window, const std::string& path);
-    // Counts path as told without telling it: a refusal that named it told it.
-    static void countAsTold(PackWindow& window, const std::string& path);
+    // Puts back the output of the journal held in journal, in folderText, and
+    // removes the journal unless putting back failed for a reason that may pass.
+    // The output is cut back (or removed, when the pack made it) only when it
+    // is still the file recorded and ends within the last recorded append, with
+    // that append's bytes where it ends; otherwise it is left exactly as it is.
+    static Result recover(const std::string& folderText, JournalFile& journal);
 };
 
 } // namespace kolvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "packing/MatchingFileList.h"
+#include "packing/PackNotices.h"
 #include "platform/files/TextBuffer.h"
 
 #include <cstdint>
@@ -18,11 +19,8 @@ struct PackState {
     TextBuffer strPackBuffer;
     // The entries the file list control shows.
     MatchingFileList fileList;
-    // Files at journals' names that are no journals of ours, each told once.
-    std::vector<std::string> namesLeftAlone;
-    // Interrupted packs whose outputs another program had changed, so that
-    // they were left as they are, since the window began.
-    int packsNotUndone = 0;
+    // What the commands met about journals and interrupted packs, told through it.
+    PackNotices notices;
 };
 
 } // namespace kolvane

@@ -1,5 +1,6 @@
 #include "packing/MatchingFileList.h"
 #include "packing/PackJournal.h"
+#include "packing/PackJournalRecord.h"
 #include "packing/PackOperation.h"
 #include "packing/RefreshCommand.h"
 #include "platform/files/JournalFile.h"
@@ -53,14 +54,14 @@ TEST(PackJournal, ANameNeverMatchesAnyExtensionAndEachOutputHasItsOwn)
 
 TEST(PackJournal, OnlyAWholeRecordIsTakenAsOne)
 {
-    PackJournal::Record record;
+    PackJournalRecord::Record record;
     record.outputName = "alldata.tar.gz";
     record.existed = true;
     record.identity = {2049, 1234567};
     record.size = 42;
-    record.lastAppend = PackJournal::appendOf(50, "first" + std::string(40, '-') + "last\n");
-    const std::string bytes = PackJournal::encode(record);
-    const std::optional<PackJournal::Record> back = PackJournal::decode(bytes);
+    record.lastAppend = PackJournalRecord::appendOf(50, "first" + std::string(40, '-') + "last\n");
+    const std::string bytes = PackJournalRecord::encode(record);
+    const std::optional<PackJournalRecord::Record> back = PackJournalRecord::decode(bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->outputName, record.outputName);
     EXPECT_TRUE(back->existed);
@@ -72,30 +73,30 @@ TEST(PackJournal, OnlyAWholeRecordIsTakenAsOne)
     EXPECT_EQ(back->lastAppend->head, "first" + std::string(27, '-'));
     EXPECT_EQ(back->lastAppend->tail, std::string(27, '-') + "last\n");
     // Each append's record is written over the one before: one length for all.
-    PackJournal::Record later = record;
+    PackJournalRecord::Record later = record;
     for (const std::string& data : {std::string(), std::string("a"), std::string(5000, 'z')}) {
-        later.lastAppend = PackJournal::appendOf(123456789012, data);
-        EXPECT_EQ(PackJournal::encode(later).size(), bytes.size()) << data.size();
-        EXPECT_EQ(PackJournal::decode(PackJournal::encode(later))->lastAppend->head, data.substr(0, 32));
+        later.lastAppend = PackJournalRecord::appendOf(123456789012, data);
+        EXPECT_EQ(PackJournalRecord::encode(later).size(), bytes.size()) << data.size();
+        EXPECT_EQ(PackJournalRecord::decode(PackJournalRecord::encode(later))->lastAppend->head, data.substr(0, 32));
         std::string rewritten = bytes;
-        PackJournal::rewriteAppend(rewritten, *later.lastAppend);
-        EXPECT_EQ(rewritten, PackJournal::encode(later));
+        PackJournalRecord::rewriteAppend(rewritten, *later.lastAppend);
+        EXPECT_EQ(rewritten, PackJournalRecord::encode(later));
     }
     // Torn where it is written over (a power cut): the record stays, its append is unknown.
     std::string torn = bytes;
     torn[torn.size() - 30] = torn[torn.size() - 30] == '0' ? '1' : '0';
-    const std::optional<PackJournal::Record> tornBack = PackJournal::decode(torn);
+    const std::optional<PackJournalRecord::Record> tornBack = PackJournalRecord::decode(torn);
     ASSERT_TRUE(tornBack);
     EXPECT_EQ(tornBack->size, 42u);
     EXPECT_FALSE(tornBack->lastAppend);
     // The longest output name still fits the journal's bound.
     later.outputName = "alldata." + std::string(247, 'x');
-    EXPECT_LE(PackJournal::encode(later).size(), PackJournal::kSizeLimit);
-    EXPECT_TRUE(PackJournal::decode(PackJournal::encode(later)));
+    EXPECT_LE(PackJournalRecord::encode(later).size(), PackJournalRecord::kSizeLimit);
+    EXPECT_TRUE(PackJournalRecord::decode(PackJournalRecord::encode(later)));
     // A crash while the journal was written leaves a prefix: nothing to put back.
     for (std::size_t cut = 0; cut < bytes.size(); ++cut)
-        EXPECT_FALSE(PackJournal::decode(bytes.substr(0, cut))) << cut;
-    EXPECT_FALSE(PackJournal::decode(std::string(bytes.size(), '\0')));
+        EXPECT_FALSE(PackJournalRecord::decode(bytes.substr(0, cut))) << cut;
+    EXPECT_FALSE(PackJournalRecord::decode(std::string(bytes.size(), '\0')));
 }
 
 class PackLockTest : public ::testing::Test {
@@ -134,13 +135,13 @@ TEST_F(PackLockTest, ACleanPackLeavesNoJournalAndARecordOfOurOwnIsPutBack)
     // A record of ours with nobody holding it: what a pack cut off leaves.
     const FileResultOr<FileState> output = OutputFile::state(dir.file("alldata.txt"));
     ASSERT_TRUE(output.ok());
-    PackJournal::Record record;
+    PackJournalRecord::Record record;
     record.outputName = "alldata.txt";
     record.existed = true;
     record.identity = output->identity;
     record.size = 6;
-    record.lastAppend = PackJournal::appendOf(9, "kept\r\na\r\n");
-    dir.write("alldata-journal-txt", PackJournal::encode(record));
+    record.lastAppend = PackJournalRecord::appendOf(9, "kept\r\na\r\n");
+    dir.write("alldata-journal-txt", PackJournalRecord::encode(record));
     window.messages.clear();
     RefreshCommand::re_select_Click(window);
     EXPECT_EQ(window.messages, Names{"前回中断されたパックを元に戻しました: " + dir.file("alldata.txt")});

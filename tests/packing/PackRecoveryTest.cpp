@@ -1,6 +1,7 @@
 // Putting back an interrupted pack from its journal: only bytes provably the
 // pack's own are taken away, and nothing that is not a journal of ours is touched.
 #include "packing/PackJournal.h"
+#include "packing/PackJournalRecord.h"
 #include "packing/PackOperation.h"
 #include "packing/PackWording.h"
 #include "packing/RefreshCommand.h"
@@ -26,7 +27,7 @@ const std::string kPacked = "a\r\nb\r\n";
 struct Case {
     const char* what;
     bool existed;
-    std::optional<PackJournal::Append> lastAppend; // none: the record of it was torn
+    std::optional<PackJournalRecord::Append> lastAppend; // none: the record of it was torn
     std::string after;                            // the output when the next refresh comes
     bool replaced;                                // another file was put at the output's name
     std::optional<std::string> expected;          // the output after it; none: gone
@@ -50,13 +51,13 @@ TEST_P(PackRecoveryTest, CutsOnlyWhatThePackWrote)
     const FileResultOr<FileState> looked = OutputFile::state(dir.file("alldata.txt"));
     ASSERT_TRUE(looked.ok());
     const FileState before = *looked;
-    PackJournal::Record record;
+    PackJournalRecord::Record record;
     record.outputName = "alldata.txt";
     record.existed = c.existed;
     record.identity = before.identity;
     record.size = old.size();
     record.lastAppend = c.lastAppend;
-    std::string journal = PackJournal::encode(record);
+    std::string journal = PackJournalRecord::encode(record);
     if (!c.lastAppend)
         journal[journal.size() - 30] = journal[journal.size() - 30] == '0' ? '1' : '0';
     dir.write("alldata-journal-txt", journal);
@@ -105,36 +106,37 @@ INSTANTIATE_TEST_SUITE_P(
     Journals, PackRecoveryTest,
     ::testing::Values(
         // No write of the pack stops inside a page: someone else's byte.
-        Case{"InsideItOffAPageEnd", true, PackJournal::appendOf(kA, "b\r\n"), kOld + "a\r\nb", false, kOld + "a\r\nb",
+        Case{"InsideItOffAPageEnd", true, PackJournalRecord::appendOf(kA, "b\r\n"), kOld + "a\r\nb", false, kOld + "a\r\nb",
              "notUndone"},
-        Case{"AtItsStart", true, PackJournal::appendOf(kA, "b\r\n"), kOld + "a\r\n", false, kOld, "recovered"},
-        Case{"AtItsEnd", true, PackJournal::appendOf(kA, "b\r\n"), kOld + kPacked, false, kOld, "recovered"},
-        Case{"ANoteAppendedAfter", true, PackJournal::appendOf(kA, "b\r\n"), kOld + kPacked + kNote, false,
+        Case{"AtItsStart", true, PackJournalRecord::appendOf(kA, "b\r\n"), kOld + "a\r\n", false, kOld, "recovered"},
+        Case{"AtItsEnd", true, PackJournalRecord::appendOf(kA, "b\r\n"), kOld + kPacked, false, kOld, "recovered"},
+        Case{"ANoteAppendedAfter", true, PackJournalRecord::appendOf(kA, "b\r\n"), kOld + kPacked + kNote, false,
              kOld + kPacked + kNote, "notUndone"},
-        Case{"ANoteWhereItsBytesWouldBe", true, PackJournal::appendOf(kA, "b\r\n"), kOld + "a\r\nn", false,
+        Case{"ANoteWhereItsBytesWouldBe", true, PackJournalRecord::appendOf(kA, "b\r\n"), kOld + "a\r\nn", false,
              kOld + "a\r\nn", "notUndone"},
-        Case{"ANoteOfItsLengthWhereItsBytesWouldBe", true, PackJournal::appendOf(kA, "b\r\n"), kOld + "a\r\nnb\n",
+        Case{"ANoteOfItsLengthWhereItsBytesWouldBe", true, PackJournalRecord::appendOf(kA, "b\r\n"), kOld + "a\r\nnb\n",
              false, kOld + "a\r\nnb\n", "notUndone"},
-        Case{"CutAtAPageEnd", true, PackJournal::appendOf(kA, kBig), kOld + "a\r\n" + kBig.substr(0, 4096 - kA), false,
+        Case{"CutAtAPageEnd", true, PackJournalRecord::appendOf(kA, kBig), kOld + "a\r\n" + kBig.substr(0, 4096 - kA), false,
              kOld, "recovered"},
-        Case{"CutAtAPageEndThenANote", true, PackJournal::appendOf(kA, kBig),
+        Case{"CutAtAPageEndThenANote", true, PackJournalRecord::appendOf(kA, kBig),
              kOld + "a\r\n" + kBig.substr(0, 4096 - kA) + kNote, false, kOld + "a\r\n" + kBig.substr(0, 4096 - kA) + kNote,
              "notUndone"},
-        Case{"CutShortByAnother", true, PackJournal::appendOf(kA, "b\r\n"), kOld + "a", false, kOld + "a", "notUndone"},
-        Case{"NothingAppendedYet", true, PackJournal::appendOf(6, "a\r\n"), kOld, false, kOld, ""},
-        Case{"RewrittenShorter", true, PackJournal::appendOf(6, "a\r\n"), "k", false, "k", "notUndone"},
+        Case{"CutShortByAnother", true, PackJournalRecord::appendOf(kA, "b\r\n"), kOld + "a", false, kOld + "a", "notUndone"},
+        Case{"NothingAppendedYet", true, PackJournalRecord::appendOf(6, "a\r\n"), kOld, false, kOld, ""},
+        Case{"RewrittenShorter", true, PackJournalRecord::appendOf(6, "a\r\n"), "k", false, "k", "notUndone"},
         Case{"TornRecord", true, std::nullopt, kOld + kPacked, false, kOld + kPacked, "notUndone"},
-        Case{"ReplacedByAnotherFile", true, PackJournal::appendOf(kA, "b\r\n"), kOld + kPacked, true,
+        Case{"ReplacedByAnotherFile", true, PackJournalRecord::appendOf(kA, "b\r\n"), kOld + kPacked, true,
              kOld + kPacked, "notUndone"},
-        Case{"MadeByThePack", false, PackJournal::appendOf(3, "b\r\n"), kPacked, false, std::nullopt, "recovered"},
+        Case{"MadeByThePack", false, PackJournalRecord::appendOf(3, "b\r\n"), kPacked, false, std::nullopt, "recovered"},
         Case{"MadeAndNeverWritten", false, std::nullopt, "", false, std::nullopt, "recovered"},
-        Case{"MadeAndRewrittenInPlaceByTheUser", false, PackJournal::appendOf(3, "b\r\n"), std::string(200, 'u'), false,
+        Case{"MadeAndRewrittenInPlaceByTheUser", false, PackJournalRecord::appendOf(3, "b\r\n"), std::string(200, 'u'), false,
              std::string(200, 'u'), "notUndone"},
-        Case{"MadeThenReplaced", false, PackJournal::appendOf(3, "b\r\n"), "theirs", true, "theirs", ""}),
+        Case{"MadeThenReplaced", false, PackJournalRecord::appendOf(3, "b\r\n"), "theirs", true, "theirs", ""}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
 
 // A file at a journal's name that we did not write is someone's: never removed,
-// never read past the bound, told once as a name the pack leaves alone.
+// never read past the bound, told once as a name the pack leaves alone, and all
+// such names of one refresh together in one notice.
 TEST(PackRecovery, AFileThatIsNoJournalOfOursIsLeftAloneAndToldOnce)
 {
     TempFolder dir;
@@ -144,14 +146,18 @@ TEST(PackRecovery, AFileThatIsNoJournalOfOursIsLeftAloneAndToldOnce)
     window.state.intFolderSet = 1;
     dir.write("a.txt", "a");
     dir.write("alldata-journal-notes", "notes\n");
-    dir.write("alldata-journal-md", "kolvane-journal" + std::string(PackJournal::kSizeLimit, ' '));
+    dir.write("alldata-journal-md", "kolvane-journal" + std::string(PackJournalRecord::kSizeLimit, ' '));
+    dir.write("alldata-journal-x", "");
+    std::filesystem::resize_file(TempFolder::native(dir.file("alldata-journal-x")), PackJournalRecord::kSizeLimit + 1);
     for (int refresh = 0; refresh < 2; ++refresh)
         RefreshCommand::re_select_Click(window);
     EXPECT_EQ(dir.read("alldata-journal-notes"), "notes\n");
     EXPECT_TRUE(dir.exists("alldata-journal-md"));
-    EXPECT_EQ(window.messages,
-              (Names{"パックの記録ではないファイルなので、そのままにします: " + dir.file("alldata-journal-md"),
-                     "パックの記録ではないファイルなので、そのままにします: " + dir.file("alldata-journal-notes")}));
+    const std::string leftAlone = "パックの記録ではないファイルなので、そのままにします: ";
+    EXPECT_EQ(window.messages, Names{leftAlone + dir.file("alldata-journal-md") + "\n" + leftAlone
+                                     + dir.file("alldata-journal-notes") + "\n" + leftAlone
+                                     + dir.file("alldata-journal-x")});
+    EXPECT_TRUE(dir.exists("alldata-journal-x"));
     EXPECT_EQ(window.state.fileList.names(), Names{"a.txt"});
 }
 

@@ -112,7 +112,7 @@ TEST_P(PackCrash, TheNextRefreshCutsOnlyThePacksOwnBytes)
         EXPECT_EQ(dir.read("alldata.txt"), left + kNote);
         EXPECT_EQ(window.messages, Names{"前回中断されたパックを元に戻せません: " + output
                                          + "\n別のプログラムがファイルを変更したため、そのままにしました"});
-        EXPECT_EQ(window.state.packsNotUndone, 1);
+        EXPECT_EQ(window.state.notices.outputsLeftAlone(), 1);
         // A pack then stops before it appends to an output that holds both.
         window.messages.clear();
         appendNote(dir);

@@ -1,6 +1,7 @@
 // A journal's owner on POSIX: one made by another user is never trusted. It
 // refuses the pack, naming the journal, unless a live pack of theirs holds it.
 #include "packing/PackJournal.h"
+#include "packing/PackJournalRecord.h"
 #include "packing/PackOperation.h"
 #include "platform/files/OutputFile.h"
 #include "tests/support/FakePackWindow.h"
@@ -33,15 +34,15 @@ TEST(PackJournalOwner, AJournalOfAnotherUserIsNeverPutBackFrom)
         const FileResultOr<FileState> output = OutputFile::state(dir.file("alldata.txt"));
         ASSERT_TRUE(output.ok());
         // A record that, were it trusted, would cut the output to nothing.
-        PackJournal::Record record;
+        PackJournalRecord::Record record;
         record.outputName = "alldata.txt";
         record.existed = true;
         record.identity = output->identity;
         record.size = 0;
         // The output ends where that append would have: were it trusted, it would go.
-        record.lastAppend = PackJournal::appendOf(0, "kept\r\n");
+        record.lastAppend = PackJournalRecord::appendOf(0, "kept\r\n");
         const std::string journal = dir.file("alldata-journal-txt");
-        dir.write("alldata-journal-txt", PackJournal::encode(record));
+        dir.write("alldata-journal-txt", PackJournalRecord::encode(record));
         ASSERT_EQ(::chown(journal.c_str(), 65534, 65534), 0);
 
         int ready[2];
@@ -77,7 +78,7 @@ TEST(PackJournalOwner, AJournalOfAnotherUserIsNeverPutBackFrom)
             EXPECT_EQ(window.messages, Names{"パックの記録ファイルを使えません: " + journal + "\n別のユーザーのファイルです"});
         }
         EXPECT_EQ(dir.read("alldata.txt"), "kept\r\n");
-        EXPECT_EQ(dir.read("alldata-journal-txt"), PackJournal::encode(record));
+        EXPECT_EQ(dir.read("alldata-journal-txt"), PackJournalRecord::encode(record));
     }
 }
 
