@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <locale.h>
 
 namespace fs = std::filesystem;
 
@@ -143,6 +144,23 @@ TEST(CliLanguage, EnglishOutcomesAndReasons)
               "kolvane-pack: cannot write output " + folder + "/alldata.dir: is a folder\n");
 }
 
+// Why the system cannot give its texts in Japanese here, or nothing when it can.
+// A system that has the locale's source but not the locale is set up wrong
+// (scripts/install-deps generates it), and that fails the test rather than skips it.
+std::string japaneseTextsMissing()
+{
+    if (!fs::exists("/usr/share/locale/ja/LC_MESSAGES/libc.mo"))
+        return "the system has no Japanese texts of its own (libc.mo; Debian's libc-l10n)";
+    if (const locale_t japanese = newlocale(LC_ALL_MASK, "ja_JP.UTF-8", locale_t{})) {
+        freelocale(japanese);
+        return {};
+    }
+    if (!fs::exists("/usr/share/i18n/locales/ja_JP"))
+        return "the ja_JP.UTF-8 locale is not generated, and this system cannot generate it "
+               "(no /usr/share/i18n/locales/ja_JP; Debian's locales)";
+    return {};
+}
+
 // A reason the program has no words of its own for is the system's text, in
 // the user's language where the system has it (here: too many open files).
 TEST(CliLanguage, TheSystemsOwnReasonsInTheUsersLanguage)
@@ -152,6 +170,9 @@ TEST(CliLanguage, TheSystemsOwnReasonsInTheUsersLanguage)
         writeFile(temp.root() / name, "x");
     for (const char* lang : {"C", "ja_JP.UTF-8"}) {
         SCOPED_TRACE(lang);
+        const std::string missing = japaneseTextsMissing();
+        if (std::string(lang) != "C" && !missing.empty())
+            GTEST_SKIP() << missing;
         RunOptions options;
         options.environment["LANG"] = lang;
         options.openFileLimit = 6;
@@ -160,10 +181,9 @@ TEST(CliLanguage, TheSystemsOwnReasonsInTheUsersLanguage)
         ASSERT_FALSE(run.err.empty());
         if (std::string(lang) == "C") {
             EXPECT_TRUE(ascii(run.err)) << run.err;
-        } else if (!fs::exists("/usr/share/locale/ja/LC_MESSAGES/libc.mo")) {
-            GTEST_SKIP() << "the system has no Japanese texts of its own";
         } else {
-            EXPECT_TRUE(everyLineJapanese(run.err)) << run.err;
+            EXPECT_TRUE(everyLineJapanese(run.err))
+                << run.err << "(is the ja_JP.UTF-8 locale generated? scripts/install-deps does it)";
             EXPECT_EQ(run.err.find("Too many"), std::string::npos) << run.err;
         }
     }
