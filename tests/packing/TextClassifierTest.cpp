@@ -1,0 +1,218 @@
+#include "packing/TextClassifier.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kolvane {
+namespace {
+
+using namespace std::string_literals;
+using E = TextEncoding;
+
+struct ClassCase {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+    bool bom;
+    bool tie;
+    // Line ends in the encoding's units: CR LF, lone LF, lone CR; last line ended.
+    std::uint64_t crlf, lf, cr;
+    bool lastLineEnds;
+};
+
+// Real bytes of short texts (made with iconv), one or more per class.
+const std::vector<ClassCase>& classCases()
+{
+    static const std::vector<ClassCase> cases = {
+        {"empty", "", E::Empty, false, false, 0, 0, 0, false},
+        {"ASCII, every kind of line end", "a\r\nb\nc\rd", E::Ascii, false, false, 1, 1, 1, false},
+        {"ASCII, CR at the end", "a\r", E::Ascii, false, false, 0, 0, 1, true},
+        {"ASCII with TAB and a form feed", "a\tb\x0c" "c\n", E::Ascii, false, false, 0, 1, 0, true},
+        // 了解 CR LF
+        {"UTF-8", "\xe4\xba\x86\xe8\xa7\xa3\r\n", E::Utf8, false, false, 1, 0, 0, true},
+        {"UTF-8 with a BOM", "\xef\xbb\xbf\xe4\xba\x86\xe8\xa7\xa3\n", E::Utf8, true, false, 0, 1, 0, true},
+        // 𠮷 (four bytes) and a lone LF
+        {"UTF-8, four-byte character", "\xf0\xa0\xae\xb7\n", E::Utf8, false, false, 0, 1, 0, true},
+        // 表示ソ能ポ｜ CR LF: trail bytes 0x5C and 0x7C
+        {"CP932 with ASCII trail bytes", "\x95\x5c\x8e\xa6\x83\x5c\x94\x5c\x83\x7c\x81\x62\r\n", E::Cp932, false, false,
+         1, 0, 0, true},
+        // 日本語のテキスト
+        {"CP932, kanji and kana", "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67", E::Cp932, false,
+         false, 0, 0, 0, false},
+        // ﾃｽﾄ: half-width katakana, an odd run that EUC-JP cannot read
+        {"CP932 half-width katakana", "\xc3\xbd\xc4\r\n", E::Cp932, false, false, 1, 0, 0, true},
+        {"EUC-JP", "\xc6\xfc\xcb\xdc\xb8\xec\xa4\xce\xa5\xc6\xa5\xad\xa5\xb9\xa5\xc8\r\n", E::EucJp, false, false, 1, 0,
+         0, true},
+        // ｱ in EUC-JP's half-width form, after ア
+        {"EUC-JP half-width kana", "\xa5\xa2\x8e\xb1\n", E::EucJp, false, false, 0, 1, 0, true},
+        // 亜 in EUC-JP, which CP932 reads as ｰ｡: both fit, equally well
+        {"tie of CP932 and EUC-JP", "\xb0\xa1", E::Cp932, false, true, 0, 0, 0, false},
+        // 了解 CR LF
+        {"UTF-16LE with a BOM", "\xff\xfe\x86\x4e\xe3\x89\x0d\x00\x0a\x00"s, E::Utf16Le, true, false, 1, 0, 0, true},
+        {"UTF-16LE without a BOM", "\x86\x4e\xe3\x89\x0d\x00\x0a\x00"s, E::Utf16Le, false, false, 1, 0, 0, true},
+        {"UTF-16BE with a BOM", "\xfe\xff\x4e\x86\x89\xe3\x00\x0d\x00\x0a"s, E::Utf16Be, true, false, 1, 0, 0, true},
+        {"UTF-16BE without a BOM", "\x4e\x86\x89\xe3\x00\x0d\x00\x0a"s, E::Utf16Be, false, false, 1, 0, 0, true},
+        // x本x CR LF: 本 is two plain ASCII bytes, between units that hold NULs
+        {"UTF-16LE, a unit of two ASCII bytes", "x\0\x2c\x67x\0\r\0\n\0"s, E::Utf16Le, false, false, 1, 0, 0, true},
+        // 」 (0D 30) and 不 (0D 4E): 0x0D bytes that are no line end; a lone LF unit
+        {"UTF-16LE, 0x0D inside characters", "\xff\xfe\x0d\x30\x0d\x4e\x0a\x00"s, E::Utf16Le, true, false, 0, 1, 0,
+         true},
+        // 𠮷 as a surrogate pair, then a lone CR unit
+        {"UTF-16LE surrogate pair", "\x42\xd8\xb7\xdf\x0d\x00"s, E::Utf16Le, false, false, 0, 0, 1, true},
+        // 日本語のテキスト with no NUL: kana and kanji units only
+        {"UTF-16LE, no NUL, no BOM", "\xe5\x65\x2c\x67\x9e\x8a\x6e\x30\xc6\x30\xad\x30\xb9\x30\xc8\x30", E::Utf16Le,
+         false, false, 0, 0, 0, false},
+        {"UTF-32LE with a BOM", "\xff\xfe\x00\x00\x86\x4e\x00\x00\x0a\x00\x00\x00"s, E::Utf32Le, true, false, 0, 1, 0,
+         true},
+        {"UTF-32BE with a BOM", "\x00\x00\xfe\xff\x00\x00\x4e\x86\x00\x00\x00\x0d"s, E::Utf32Be, true, false, 0, 0, 1,
+         true},
+        {"UTF-32LE without a BOM", "a\0\0\0\r\0\0\0\n\0\0\0"s, E::Utf32Le, false, false, 1, 0, 0, true},
+        {"binary: a PNG header", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, E::Binary, false, false, 1, 1, 1, false},
+        {"binary: NULs only", "\0\0\0\0\0\0"s, E::Binary, false, false, 0, 0, 0, false},
+        // a high surrogate followed by a unit of two ASCII bytes: not UTF-16LE
+        {"binary: a surrogate left alone", "\x42\xd8" "ab\0\0"s, E::Binary, false, false, 0, 0, 0, false},
+        {"UTF-16 of odd length is binary", "a\0b\0c"s, E::Binary, false, false, 0, 0, 0, false},
+    };
+    return cases;
+}
+
+std::string repeated(const std::string& unit, std::size_t bytes)
+{
+    std::string out;
+    while (out.size() < bytes)
+        out += unit;
+    return out;
+}
+
+TextClass classify(const std::string& bytes, std::size_t chunk)
+{
+    TextClassifier classifier;
+    for (std::size_t at = 0; at < bytes.size(); at += chunk)
+        classifier.feed(std::string_view(bytes).substr(at, chunk));
+    return classifier.finish();
+}
+
+TEST(TextClassifierTest, NamesEachClassAndCountsItsLineEnds)
+{
+    for (const ClassCase& c : classCases()) {
+        // Whole, a byte at a time and in odd chunks: the same answer.
+        for (std::size_t chunk : {c.bytes.size() + 1, std::size_t{1}, std::size_t{3}}) {
+            SCOPED_TRACE(std::string(c.name) + ", chunks of " + std::to_string(chunk));
+            const TextClass got = classify(c.bytes, chunk);
+            EXPECT_EQ(got.encoding, c.encoding);
+            EXPECT_EQ(got.bom, c.bom);
+            EXPECT_EQ(got.tie, c.tie);
+            EXPECT_EQ(got.bytes, c.bytes.size());
+            EXPECT_EQ(got.crlf, c.crlf);
+            EXPECT_EQ(got.lf, c.lf);
+            EXPECT_EQ(got.cr, c.cr);
+            EXPECT_EQ(got.lastLineEnds, c.lastLineEnds);
+            EXPECT_EQ(got.invalid, 0u);
+        }
+    }
+}
+
+// Bytes no encoding reads whole: the nearest one, and how many bytes it cannot read.
+TEST(TextClassifierTest, BytesNoEncodingFitsAreCountedAgainstTheNearest)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;
+        std::uint64_t invalid;
+    };
+    const std::vector<Case> cases = {
+        // 日本 in CP932, then a lead byte cut off by the end of the file
+        {"CP932 cut short", "\x93\xfa\x96\x7b\x82", E::Cp932, 1},
+        // 了解 in UTF-8 with an overlong slash among them
+        {"UTF-8 with two bad bytes", repeated("\xe4\xba\x86\xe8\xa7\xa3", 600) + "\xc0\xaf", E::Utf8, 2},
+        // an encoded surrogate (ED A0 80) is no UTF-8
+        {"encoded surrogate", repeated("\xe4\xba\x86\xe8\xa7\xa3", 600) + "\xed\xa0\x80", E::Utf8, 3},
+        // an ASCII log with one NUL: neither UTF-16 nor ASCII
+        {"a NUL in ASCII text", repeated("2026-12-29 INFO served\r\n", 600) + "x"s + '\0', E::Binary, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextClass got = classify(c.bytes, c.bytes.size());
+        EXPECT_EQ(got.encoding, c.encoding);
+        EXPECT_EQ(got.invalid, c.invalid);
+    }
+}
+
+
+// What the pack refuses, from a file's first bytes: every UTF-16 and UTF-32 file,
+// and no CP932, EUC-JP, UTF-8 or binary file.
+TEST(TextClassifierTest, WideTextIsToldFromTheFirstBytes)
+{
+    // 了解 CR LF, and 𠮷: long enough that the sample ends inside a surrogate pair.
+    const std::string le = repeated("\x86\x4e\xe3\x89\x0d\x00\x0a\x00\x42\xd8\xb7\xdf\x0d\x00\x0a\x00"s, 5000);
+    std::string cutPair = repeated("\x86\x4e\x0d\x00\x0a\x00"s, 4000);
+    while (cutPair.size() < TextClassifier::kWidePrefix - 2)
+        cutPair += "\x86\x4e";
+    cutPair += "\x42\xd8\xb7\xdf\x0d\x00\x0a\x00"s;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<TextEncoding> wide;
+    };
+    const std::vector<Case> cases = {
+        {"UTF-16LE, BOM", "\xff\xfe" + le, E::Utf16Le},
+        {"UTF-16LE, no BOM, longer than the sample", le, E::Utf16Le},
+        {"UTF-16LE, the sample ending inside a pair", cutPair, E::Utf16Le},
+        {"UTF-16BE, BOM, nothing after it", "\xfe\xff", E::Utf16Be},
+        {"UTF-32LE, BOM", "\xff\xfe\x00\x00\x86\x4e\x00\x00"s, E::Utf32Le},
+        {"UTF-32BE, BOM", "\x00\x00\xfe\xff\x00\x00\x4e\x86"s, E::Utf32Be},
+        {"empty", "", std::nullopt},
+        {"CP932 with ASCII trail bytes", repeated("\x95\x5c\x8e\xa6\x83\x5c\x94\x5c\x83\x7c\x81\x62\r\n", 9000),
+         std::nullopt},
+        {"EUC-JP", repeated("\xc6\xfc\xcb\xdc\xb8\xec\xa4\xce\xa5\xc6\xa5\xad\xa5\xb9\xa5\xc8\r\n", 9000),
+         std::nullopt},
+        {"UTF-8 with a BOM", "\xef\xbb\xbf" + repeated("\xe4\xba\x86\xe8\xa7\xa3\r\n", 9000), std::nullopt},
+        {"binary with NULs", repeated("\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, 9000), std::nullopt},
+        {"NULs only", std::string(9000, '\0'), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextClassifier::wideTextOf(c.bytes), c.wide);
+    }
+}
+
+// Beyond the sample plain ASCII runs are skipped over: a line end, a multibyte
+// character or a NUL after them is still seen where it stands.
+TEST(TextClassifierTest, LongTextIsReadWholeBeyondTheSample)
+{
+    const std::string log = repeated("2026-12-29 21:00:00 INFO request served in 12 ms\r\n", 1 << 20);
+    struct Case {
+        const char* name;
+        std::string tail;
+        TextEncoding encoding;
+    };
+    const std::vector<Case> cases = {
+        {"ASCII", "end\n", E::Ascii},
+        {"UTF-8 at the end", "\xe4\xba\x86\r\n", E::Utf8},
+        {"CP932 at the end", "\x95\x5c\r\n", E::Cp932},
+        {"a NUL at the end", "x\0"s, E::Binary},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = log + c.tail;
+        const TextClass whole = classify(bytes, 256 * 1024);
+        EXPECT_EQ(whole.encoding, c.encoding);
+        const TextClass odd = classify(bytes, 4093);
+        EXPECT_EQ(odd.encoding, whole.encoding);
+        EXPECT_EQ(odd.crlf, whole.crlf);
+        EXPECT_EQ(odd.lf, whole.lf);
+        EXPECT_EQ(odd.cr, whole.cr);
+    }
+    const TextClass ascii = classify(log + "end\n", 65536);
+    const std::uint64_t lines = log.size() / 50;
+    EXPECT_EQ(ascii.crlf, lines);
+    EXPECT_EQ(ascii.lf, 1u);
+    EXPECT_TRUE(ascii.lastLineEnds);
+}
+
+} // namespace
+} // namespace kolvane
