@@ -23,26 +23,13 @@ namespace {
 
 int exitStatus(PackOutcome outcome)
 {
-    switch (outcome) {
-    case PackOutcome::Done:
+    if (outcome == PackOutcome::Done)
         return CliPacker::kDone;
-    case PackOutcome::NoFolder:
-    case PackOutcome::NoExtension:
-    case PackOutcome::BadExtension:
-    case PackOutcome::NoMatch:
-    case PackOutcome::Busy:
-    case PackOutcome::JournalUnusable:
-        return CliPacker::kRefused;
-    case PackOutcome::FolderUnreadable:
-    case PackOutcome::ReadFailed:
-    case PackOutcome::WriteFailed:
-        return CliPacker::kFailed;
-    case PackOutcome::NotRestored:
-        return CliPacker::kNotRestored;
-    case PackOutcome::Cancelled:
+    if (outcome == PackOutcome::Cancelled)
         return 128 + CancelSignal::received();
-    }
-    return CliPacker::kFailed;
+    if (outcome == PackOutcome::NotRestored)
+        return CliPacker::kNotRestored;
+    return PackOperation::refused(outcome) ? CliPacker::kRefused : CliPacker::kFailed;
 }
 
 // SIGPIPE's number on POSIX; Windows has none, and its CancelSignal never gives it.

@@ -1,6 +1,5 @@
 #include "cli/CliWording.h"
 
-#include "packing/PackMessages.h"
 #include "platform/files/PathStyle.h"
 
 namespace kolvane {
@@ -51,7 +50,7 @@ std::string joined(std::string_view head, std::string_view name, std::string_vie
 std::string CliWording::reason(const FileResult& result) const
 {
     if (japanese())
-        return PackMessages::reason(result);
+        return PackWording::reason(result);
     const std::string_view text = english(result.error);
     return text.empty() ? result.reason : std::string(text);
 }
@@ -59,38 +58,38 @@ std::string CliWording::reason(const FileResult& result) const
 std::string CliWording::noFolder() const
 {
     if (japanese())
-        return std::string(PackMessages::kNoFolder);
+        return PackWording::noFolder();
     return std::string("no folder given (\"") + PathStyle::kSeparator + "\" alone stands for none)";
 }
 
 std::string CliWording::noExtension() const
 {
-    return japanese() ? std::string(PackMessages::kNoExtension) : "no extension given";
+    return japanese() ? PackWording::noExtension() : "no extension given";
 }
 
 std::string CliWording::badExtension() const
 {
-    return japanese() ? std::string(PackMessages::kBadExtension) : "the extension holds a character no file name may hold";
+    return japanese() ? PackWording::badExtension() : "the extension holds a character no file name may hold";
 }
 
 std::string CliWording::noMatch() const
 {
-    return japanese() ? std::string(PackMessages::kNoMatch) : "no file in this folder has the given extension";
+    return japanese() ? PackWording::noMatch() : "no file in this folder has the given extension";
 }
 
 std::string CliWording::done() const
 {
-    return japanese() ? std::string(PackMessages::kDone) : "packed";
+    return japanese() ? PackWording::done() : "packed";
 }
 
 std::string CliWording::busy() const
 {
-    return japanese() ? std::string(PackMessages::kBusy) : "another pack is running in this folder";
+    return japanese() ? PackWording::busy() : "another pack is running in this folder";
 }
 
 std::string CliWording::folderUnreadable(std::string_view folderText, const FileResult& result) const
 {
-    return japanese() ? oneLine(PackMessages::folderUnreadable(folderText, result))
+    return japanese() ? oneLine(PackWording::folderUnreadable(folderText, result))
                       : joined("cannot open folder ", folderText, reason(result));
 }
 
@@ -98,7 +97,7 @@ std::string CliWording::inputUnreadable(std::string_view fileName, const FileRes
                                         std::string_view extension) const
 {
     return japanese()
-        ? oneLine(PackMessages::withoutUnchangedLine(PackMessages::inputUnreadable(fileName, result, extension)))
+        ? oneLine(withoutUnchangedLine(PackWording::inputUnreadable(fileName, result, extension)))
         : joined("cannot read ", fileName, reason(result));
 }
 
@@ -106,19 +105,19 @@ std::string CliWording::outputUnwritable(std::string_view outputPath, const File
                                          std::string_view extension) const
 {
     return japanese()
-        ? oneLine(PackMessages::withoutUnchangedLine(PackMessages::outputUnwritable(outputPath, result, extension)))
+        ? oneLine(withoutUnchangedLine(PackWording::outputUnwritable(outputPath, result, extension)))
         : joined("cannot write output ", outputPath, reason(result));
 }
 
 std::string CliWording::restoreFailed(std::string_view outputPath, const FileResult& result) const
 {
-    return japanese() ? oneLine(PackMessages::restoreFailed(outputPath, result))
+    return japanese() ? oneLine(PackWording::restoreFailed(outputPath, result))
                       : joined("cannot put back output ", outputPath, reason(result));
 }
 
 std::string CliWording::recovered(std::string_view outputPath) const
 {
-    return japanese() ? PackMessages::recovered(outputPath)
+    return japanese() ? PackWording::recovered(outputPath)
                       : "put back the output of an interrupted pack: " + std::string(outputPath);
 }
 

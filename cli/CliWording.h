@@ -13,10 +13,7 @@ class CliWording : public PackWording {
 public:
     explicit CliWording(Language language) : language_(language) {}
 
-    // The reason in the user's language: the program's words for the kinds
-    // every platform knows, the system's own text for the rest.
-    std::string reason(const FileResult& result) const;
-
+    std::string reason(const FileResult& result) const override;
     std::string noFolder() const override;
     std::string noExtension() const override;
     std::string badExtension() const override;

@@ -303,4 +303,25 @@ PackOutcome PackOperation::run(PackWindow& window)
     return result.outcome;
 }
 
+bool PackOperation::refused(PackOutcome outcome)
+{
+    switch (outcome) {
+    case PackOutcome::NoFolder:
+    case PackOutcome::NoExtension:
+    case PackOutcome::BadExtension:
+    case PackOutcome::NoMatch:
+    case PackOutcome::Busy:
+    case PackOutcome::JournalUnusable:
+        return true;
+    case PackOutcome::Done:
+    case PackOutcome::FolderUnreadable:
+    case PackOutcome::ReadFailed:
+    case PackOutcome::WriteFailed:
+    case PackOutcome::Cancelled:
+    case PackOutcome::NotRestored:
+        break;
+    }
+    return false;
+}
+
 } // namespace kolvane

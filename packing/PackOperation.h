@@ -30,6 +30,8 @@ public:
     // as a pack would. Done when a pack could start; otherwise the refusal,
     // told in the message run() would show.
     static PackOutcome check(PackWindow& window);
+    // True for the outcomes that refuse the pack before anything is written.
+    static bool refused(PackOutcome outcome);
 };
 
 } // namespace kolvane

@@ -7,10 +7,10 @@
 
 namespace kolvane {
 
-// How the pack and the refresh word what they tell their window: every text
-// they show is made here. This base words them as the window does (the
-// Japanese texts of PackMessages); the command-line packer words them for its
-// user. Names and paths come in as the window shows them.
+// Every text the pack and the refresh show their window, made here. This base
+// holds the window's own wording (Japanese); the command-line packer overrides
+// what it words differently, under the same names. Names and paths come in as
+// the window shows them.
 class PackWording {
 public:
     virtual ~PackWording() = default;
@@ -18,12 +18,19 @@ public:
     // The window's wording.
     static const PackWording& window();
 
+    // The reason of a failure in the user's words: the program's words for the
+    // kinds every platform knows, the system's own text for the rest.
+    virtual std::string reason(const FileResult& result) const;
+
     virtual std::string noFolder() const;
     virtual std::string noExtension() const;
+    // The extension holds a character no file name may hold.
     virtual std::string badExtension() const;
     virtual std::string noMatch() const;
     virtual std::string done() const;
+    // Another pack of the output is under way.
     virtual std::string busy() const;
+    // The folder of folderText could not be listed.
     virtual std::string folderUnreadable(std::string_view folderText, const FileResult& result) const;
     // Input fileName (a bare name) could not be read; alldata.<extension> is as it was.
     virtual std::string inputUnreadable(std::string_view fileName, const FileResult& result,
@@ -31,7 +38,10 @@ public:
     // Output outputPath could not be written; alldata.<extension> is as it was.
     virtual std::string outputUnwritable(std::string_view outputPath, const FileResult& result,
                                          std::string_view extension) const;
+    // A failed pack could not put outputPath back as it was: said instead of
+    // "unchanged", so that a failure is never told as a clean stop.
     virtual std::string restoreFailed(std::string_view outputPath, const FileResult& result) const;
+    // The output of a pack that was cut off has been put back.
     virtual std::string recovered(std::string_view outputPath) const;
     // The output of a pack that was cut off was changed since by another
     // program: left as it is, the pack not undone.
@@ -49,6 +59,10 @@ public:
     // failure (one of the texts above) followed by restoreFailed's text: a failed
     // pack that could not put an output back says so instead of "unchanged".
     virtual std::string failedAndNotRestored(std::string_view failure, std::string_view notRestored) const;
+
+protected:
+    // message (one of this base's texts) without its closing "unchanged" line.
+    static std::string withoutUnchangedLine(std::string_view message);
 };
 
 } // namespace kolvane

@@ -1,6 +1,6 @@
 // The pack on any platform's files: the order and the bytes of the blocks, the
 // checks before anything is read, and an edit or a cancel while it runs.
-#include "packing/PackMessages.h"
+#include "packing/PackWording.h"
 #include "packing/PackOperation.h"
 #include "packing/RefreshCommand.h"
 #include "platform/files/PathStyle.h"

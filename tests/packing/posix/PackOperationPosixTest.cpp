@@ -1,6 +1,6 @@
 // The pack on POSIX files: what is not a regular file, the new output's mode,
 // and faults that need a child process (resource limits, an ordinary user).
-#include "packing/PackMessages.h"
+#include "packing/PackWording.h"
 #include "packing/PackOperation.h"
 #include "tests/packing/OutputsBefore.h"
 #include "tests/support/FakePackWindow.h"

@@ -3,7 +3,7 @@
 // truncated to its old size, or deleted when this pack made it, and only when it
 // is still the file, and the size, this pack's last append left.
 #include "packing/PackJournal.h"
-#include "packing/PackMessages.h"
+#include "packing/PackWording.h"
 #include "packing/PackOperation.h"
 #include "packing/RefreshCommand.h"
 #include "platform/files/FileResult.h"
@@ -26,6 +26,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 
+const PackWording& kWording = PackWording::window();
 const FileResult kSharing = FileResult::failure(ERROR_SHARING_VIOLATION);
 
 struct HeldCase {
@@ -66,7 +67,7 @@ TEST_P(PackOperationWindows, AFileHeldWithoutSharingFailsThePackAndTheOutputIsPu
     held.reset();
 
     if (!c.outputHeld) {
-        EXPECT_EQ(w.messages, Names{PackMessages::inputUnreadable(c.held, kSharing, "txt")});
+        EXPECT_EQ(w.messages, Names{kWording.inputUnreadable(c.held, kSharing, "txt")});
         if (c.outputExisted) {
             EXPECT_EQ(d.read("alldata.txt"), "kept\r\n");
         } else {
@@ -76,16 +77,15 @@ TEST_P(PackOperationWindows, AFileHeldWithoutSharingFailsThePackAndTheOutputIsPu
         // While the holder has it, the output cannot be put back either, and the
         // message says so rather than "unchanged".
         const std::string path = d.file("alldata.txt");
-        EXPECT_EQ(w.messages, Names{PackMessages::withoutUnchangedLine(
-                                        PackMessages::outputUnwritable(path, kSharing, "txt"))
-                                    + "\n" + PackMessages::restoreFailed(path, kSharing)});
+        EXPECT_EQ(w.messages, Names{kWording.failedAndNotRestored(kWording.outputUnwritable(path, kSharing, "txt"),
+                                                                  kWording.restoreFailed(path, kSharing))});
         EXPECT_EQ(d.read("alldata.txt"), "kept\r\na\r\n");
         // The journal stays for a reason that passes: once the holder lets go,
         // the next refresh puts the output back and says so.
         ASSERT_TRUE(d.exists("alldata-journal-txt"));
         w.messages.clear();
         RefreshCommand::re_select_Click(w);
-        EXPECT_EQ(w.messages, Names{PackMessages::recovered(path)});
+        EXPECT_EQ(w.messages, Names{kWording.recovered(path)});
         EXPECT_EQ(d.read("alldata.txt"), "kept\r\n");
     }
     EXPECT_FALSE(d.exists("alldata-journal-txt"));
@@ -134,9 +134,9 @@ TEST(PackOperationWindowsReasons, OutputReplacedDuringThePackIsLeftAlone)
     EXPECT_EQ(d.read("alldata.txt"), "theirs\r\n");
     EXPECT_EQ(d.read("moved"), "a\r\n") << "ours, taken away by the other program, is not ours to put back";
     const std::string path = d.file("alldata.txt");
-    EXPECT_EQ(w.messages, Names{PackMessages::withoutUnchangedLine(PackMessages::outputUnwritable(
-                                    path, FileResult::failure(FileError::Replaced), "txt"))
-                                + "\n" + PackMessages::restoreFailed(path, FileResult::failure(FileError::ChangedByOther))});
+    EXPECT_EQ(w.messages, Names{kWording.failedAndNotRestored(
+                                kWording.outputUnwritable(path, FileResult::failure(FileError::Replaced), "txt"),
+                                kWording.restoreFailed(path, FileResult::failure(FileError::ChangedByOther)))});
     EXPECT_FALSE(d.exists("alldata-journal-txt")) << "a changed output never gets better: no journal is kept";
 }
 
@@ -212,11 +212,10 @@ TEST_P(PackOperationWindowsOtherWriter, WhatAnotherProgramAppendedIsNeverUndone)
     EXPECT_EQ(d.read("alldata.txt"), "kept\r\na\r\nother\r\n");
     const std::string path = d.file("alldata.txt");
     const FileResult changed = FileResult::failure(FileError::ChangedByOther);
-    const std::string notPutBack = PackMessages::restoreFailed(path, changed);
+    const std::string notPutBack = kWording.restoreFailed(path, changed);
     EXPECT_EQ(w.messages, Names{c.stopped ? notPutBack
-                                          : PackMessages::withoutUnchangedLine(
-                                                PackMessages::outputUnwritable(path, changed, "txt"))
-                                                + "\n" + notPutBack});
+                                          : kWording.failedAndNotRestored(
+                                                kWording.outputUnwritable(path, changed, "txt"), notPutBack)});
     EXPECT_FALSE(d.exists("alldata-journal-txt")) << "a changed output never gets better: no journal is kept";
 }
 
@@ -278,9 +277,9 @@ TEST_P(FileResultWindowsReasons, CommonCodesGetTheirKindAndAJapaneseReason)
     EXPECT_EQ(result.systemError, static_cast<int>(c.code));
     EXPECT_FALSE(result.reason.empty());
     if (c.japanese) {
-        EXPECT_EQ(PackMessages::reason(result), c.japanese);
+        EXPECT_EQ(kWording.reason(result), c.japanese);
     } else {
-        EXPECT_EQ(PackMessages::reason(result), result.reason);
+        EXPECT_EQ(kWording.reason(result), result.reason);
     }
 }
 
