@@ -11,11 +11,9 @@
 #include "packing/PackOperation.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unistd.h>
 
 namespace kolvane {
 
@@ -130,19 +128,7 @@ int list(const Run& run, const std::string& folderText)
     return window.packState().notices.outputsLeftAlone() > 0 ? CliPacker::kNotRestored : CliPacker::kDone;
 }
 
-bool dumbTerminal()
-{
-    const char* term = std::getenv("TERM");
-    return term != nullptr && std::string_view(term) == "dumb";
-}
-
 } // namespace
-
-int CliPacker::run(const CliRequest& request, std::FILE* out, std::FILE* err)
-{
-    const Terminals terminals{isatty(fileno(out)) == 1, isatty(fileno(err)) == 1 && !dumbTerminal()};
-    return run(request, out, err, terminals, UserLanguage::current());
-}
 
 int CliPacker::run(const CliRequest& request, std::FILE* out, std::FILE* err, Terminals terminals, Language language)
 {

@@ -31,9 +31,7 @@ public:
 
     // The outcome message goes to out on success and to err otherwise (each line
     // prefixed there); a pack stopped by a signal returns 128 + its number.
-    // The streams' terminals and the language are the process's own (TERM=dumb
-    // draws no progress).
-    static int run(const CliRequest& request, std::FILE* out, std::FILE* err);
+    // What terminals the streams lead to is the caller's to say (each platform's main).
     static int run(const CliRequest& request, std::FILE* out, std::FILE* err, Terminals terminals,
                    Language language);
     // Flushes out and returns the final status, as reportLost decides.

@@ -2,7 +2,7 @@
 
 #include "app/qt/FileListModel.h"
 #include "app/WindowContent.h"
-#include "app/pictures/Pictures.h"
+#include "app/pictures/qt/Pictures.h"
 #include "folder/FolderChoice.h"
 #include "packing/PackOperation.h"
 #include "packing/RefreshCommand.h"

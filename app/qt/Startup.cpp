@@ -1,6 +1,6 @@
 #include "app/qt/Startup.h"
 
-#include "app/pictures/Pictures.h"
+#include "app/pictures/qt/Pictures.h"
 #include "app/qt/MainWindow.h"
 #include "platform/files/FileSizeSignal.h"
 #include "platform/qt/FontSubstitutes.h"

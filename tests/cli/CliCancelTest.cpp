@@ -3,6 +3,7 @@
 // already appended when it stops is the core's, tested with the core.)
 #include "cli/CancelSignal.h"
 #include "cli/CliPacker.h"
+#include "cli/UserLanguage.h"
 #include "tests/cli/CliFixture.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ TEST(CliCancel, SigintStopsThePackWithNothingChangedAndExits130)
     request.mode = CliRequest::Mode::Pack;
     request.folder = temp.root().string();
 
-    EXPECT_EQ(CliPacker::run(request, out, err), 128 + SIGINT);
+    EXPECT_EQ(CliPacker::run(request, out, err, {}, UserLanguage::current()), 128 + SIGINT);
     EXPECT_EQ(std::ftell(out), 0L);
     EXPECT_EQ(snapshot(temp.root()), before);
     std::fclose(out);
@@ -60,7 +61,7 @@ TEST(CliCancel, SigintStopsAListBeforeItsNextNameAndExits130)
     request.folder = temp.root().string();
     request.extension = "txt";
 
-    EXPECT_EQ(CliPacker::run(request, out, err), 128 + SIGINT);
+    EXPECT_EQ(CliPacker::run(request, out, err, {}, UserLanguage::current()), 128 + SIGINT);
     EXPECT_EQ(std::ftell(out), 0L);
     std::fclose(out);
     std::fclose(err);

@@ -17,11 +17,13 @@ std::size_t roundUp(std::size_t bytes, std::size_t unit)
 // read that first touches it. Measured on packs of one file of 64 MiB to
 // 4 GiB (bench/README.md), huge pages took from half to 2.8 times the time of
 // small ones, at every size, by what the machine had done before; small pages
-// never strayed from 4 KiB-only beyond the noise. Only advice: a system
-// without the setting ignores it.
-void adviseSmallPages(void* start, std::size_t length)
+// never strayed from 4 KiB-only beyond the noise. Only advice, and Linux's
+// alone: where the system has no such setting there is nothing to ask.
+void adviseSmallPages([[maybe_unused]] void* start, [[maybe_unused]] std::size_t length)
 {
+#ifdef MADV_NOHUGEPAGE
     ::madvise(start, length, MADV_NOHUGEPAGE);
+#endif
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/pictures/Pictures.h"
+#include "app/pictures/qt/Pictures.h"
 
 #include <QGuiApplication>
 #include <QImage>

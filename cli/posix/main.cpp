@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <langinfo.h>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -31,6 +33,15 @@ void useTheSystemsLanguage()
     static_cast<void>(std::strerror(EMFILE));
 }
 
+// Names listed to a terminal are shown escaped; a progress line is drawn on a
+// terminal that can draw one (not TERM=dumb).
+kolvane::CliPacker::Terminals terminalsOf(std::FILE* out, std::FILE* err)
+{
+    const char* term = std::getenv("TERM");
+    const bool dumb = term != nullptr && std::string_view(term) == "dumb";
+    return {isatty(fileno(out)) == 1, isatty(fileno(err)) == 1 && !dumb};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -44,6 +55,6 @@ int main(int argc, char** argv)
     }
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const kolvane::CliRequest request = kolvane::CliArguments::parse(arguments);
-    const int status = CliPacker::run(request, stdout, stderr);
+    const int status = CliPacker::run(request, stdout, stderr, terminalsOf(stdout, stderr), language);
     return CliPacker::finishOutput(status, request.mode, stdout, stderr, language);
 }

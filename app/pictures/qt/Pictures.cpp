@@ -1,4 +1,4 @@
-#include "app/pictures/Pictures.h"
+#include "app/pictures/qt/Pictures.h"
 
 namespace kolvane {
 namespace {
