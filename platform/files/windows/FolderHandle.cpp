@@ -12,11 +12,9 @@ FileResult FolderHandle::open(const std::string& folderText)
     path_ = folderText;
     namesPath_ = folderText;
     std::wstring wide;
-    FileResult made = WideText::longPath(folderText, wide);
+    FileResult made = WideText::longFolderPath(folderText, wide);
     if (!made.ok())
         return made;
-    if (wide.back() != L'\\')
-        wide += L'\\';
     // No delete sharing: while held, the folder cannot be renamed or removed, so
     // its path keeps naming it. Listing, reading and writing in it stay open to all.
     handle_ = FileHandle(CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,

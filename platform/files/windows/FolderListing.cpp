@@ -39,11 +39,9 @@ FileResult FolderListing::regularFiles(const std::string& folder, const NameFilt
                                        std::vector<std::string>& names, Extras* extras)
 {
     std::wstring folderPath;
-    FileResult made = WideText::longPath(folder, folderPath);
+    FileResult made = WideText::longFolderPath(folder, folderPath);
     if (!made.ok())
         return made;
-    if (folderPath.back() != L'\\')
-        folderPath += L'\\';
     const std::wstring everything = folderPath + L'*';
 
     // Every entry, matched on its long name here: the system's own matching also

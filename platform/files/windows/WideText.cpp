@@ -188,4 +188,12 @@ FileResult WideText::longPath(std::string_view path, std::wstring& wide)
     return longForm(given, wide);
 }
 
+FileResult WideText::longFolderPath(std::string_view folder, std::wstring& wide)
+{
+    FileResult made = longPath(folder, wide);
+    if (made.ok() && wide.back() != L'\\')
+        wide += L'\\';
+    return made;
+}
+
 } // namespace kolvane

@@ -22,6 +22,8 @@ public:
     // in the \\?\ form, so that the file calls take it beyond MAX_PATH; a trailing
     // separator is kept.
     static FileResult longPath(std::string_view path, std::wstring& wide);
+    // folder as longPath gives it, ending with a separator, so that a name can follow.
+    static FileResult longFolderPath(std::string_view folder, std::wstring& wide);
 };
 
 } // namespace kolvane
