@@ -1,5 +1,6 @@
 #include "platform/files/FileResult.h"
 
+#include "platform/files/windows/OwnedHandle.h"
 #include "platform/files/windows/WideText.h"
 
 #include <windows.h>
@@ -52,14 +53,14 @@ FileError classify(DWORD code)
 // line end FormatMessage puts after it.
 std::string systemText(DWORD code)
 {
-    wchar_t* buffer = nullptr;
+    OwnedLocal<wchar_t> buffer;
+    // With ALLOCATE_BUFFER the buffer argument is where the system puts its own.
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(buffer.receive()), 0, nullptr);
     std::wstring wide;
-    if (length > 0 && buffer != nullptr)
-        wide.assign(buffer, length);
-    LocalFree(buffer);
+    if (length > 0 && buffer.valid())
+        wide.assign(buffer.get(), length);
     while (!wide.empty() && (wide.back() == L'\r' || wide.back() == L'\n' || wide.back() == L' '))
         wide.pop_back();
     std::string text;

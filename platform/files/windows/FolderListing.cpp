@@ -3,6 +3,7 @@
 #include "platform/files/FileHandle.h"
 #include "platform/files/windows/FileOwner.h"
 #include "platform/files/windows/HandleInfo.h"
+#include "platform/files/windows/OwnedHandle.h"
 #include "platform/files/windows/WideText.h"
 
 #include <windows.h>
@@ -47,9 +48,9 @@ FileResult FolderListing::regularFiles(const std::string& folder, const NameFilt
     // Every entry, matched on its long name here: the system's own matching also
     // takes the 8.3 alias, so "*.txt" would list "e.txtx" and "*.htm" "page.html".
     WIN32_FIND_DATAW found {};
-    HANDLE search = FindFirstFileExW(everything.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                     nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (search == INVALID_HANDLE_VALUE) {
+    const OwnedFind search(FindFirstFileExW(everything.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                            nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (!search.valid()) {
         const DWORD error = GetLastError();
         // A folder with no entries at all (an empty drive's root has no "." either).
         return error == ERROR_FILE_NOT_FOUND ? FileResult::success()
@@ -82,9 +83,8 @@ FileResult FolderListing::regularFiles(const std::string& folder, const NameFilt
                 extras->links.push_back(name);
         }
         names.push_back(std::move(name));
-    } while (FindNextFileW(search, &found));
+    } while (FindNextFileW(search.get(), &found));
     error = GetLastError();
-    FindClose(search);
     if (error != ERROR_NO_MORE_FILES)
         return FileResult::failure(static_cast<int>(error));
     return FileResult::success();

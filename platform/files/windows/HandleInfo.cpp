@@ -33,10 +33,10 @@ bool HandleInfo::isReparsePoint() const
     return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-FileResult HandleInfo::of(void* handle, HandleInfo& info)
+FileResult HandleInfo::of(PlatformFile file, HandleInfo& info)
 {
     info = {};
-    if (GetFileType(handle) != FILE_TYPE_DISK)
+    if (GetFileType(file) != FILE_TYPE_DISK)
         return FileResult::success();
     info.onDisk = true;
     // The 64-bit index is not unique on ReFS; the 128-bit number is, where the
@@ -47,9 +47,9 @@ FileResult HandleInfo::of(void* handle, HandleInfo& info)
     FileIdInfo id {};
     FILE_BASIC_INFO basic {};
     FILE_STANDARD_INFO standard {};
-    if (GetFileInformationByHandleEx(handle, kFileIdInfo, &id, sizeof id)) {
-        if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) ||
-            !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof standard))
+    if (GetFileInformationByHandleEx(file, kFileIdInfo, &id, sizeof id)) {
+        if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ||
+            !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard))
             return FileResult::failure(static_cast<int>(GetLastError()));
         info.volume = id.volumeSerialNumber;
         std::memcpy(&info.index, id.fileId, sizeof info.index);
@@ -60,7 +60,7 @@ FileResult HandleInfo::of(void* handle, HandleInfo& info)
     }
     // Before Windows 8, or a file system without 128-bit numbers.
     BY_HANDLE_FILE_INFORMATION found {};
-    if (!GetFileInformationByHandle(handle, &found))
+    if (!GetFileInformationByHandle(file, &found))
         return FileResult::failure(static_cast<int>(GetLastError()));
     info.volume = found.dwVolumeSerialNumber;
     info.index = (static_cast<std::uint64_t>(found.nFileIndexHigh) << 32) | found.nFileIndexLow;

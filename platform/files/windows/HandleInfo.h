@@ -2,6 +2,7 @@
 
 #include "platform/files/FileIdentity.h"
 #include "platform/files/FileResult.h"
+#include "platform/files/PlatformFile.h"
 
 #include <cstdint>
 
@@ -25,7 +26,7 @@ struct HandleInfo {
     bool isReparsePoint() const;
     FileState state() const { return {{volume, index, indexHigh}, size}; }
 
-    static FileResult of(void* handle, HandleInfo& info);
+    static FileResult of(PlatformFile file, HandleInfo& info);
 };
 
 } // namespace kolvane

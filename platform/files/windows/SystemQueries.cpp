@@ -1,5 +1,6 @@
 #include "platform/files/windows/SystemQueries.h"
 
+#include "platform/files/windows/OwnedHandle.h"
 #include "platform/files/windows/WideText.h"
 
 #include <windows.h>
@@ -21,13 +22,11 @@ FileResult lastError()
 
 FileResultOr<std::string> textOf(PSID sid)
 {
-    wchar_t* text = nullptr;
-    if (sid == nullptr || !ConvertSidToStringSidW(sid, &text))
+    OwnedLocal<wchar_t> text;
+    if (sid == nullptr || !ConvertSidToStringSidW(sid, text.receive()))
         return lastError();
     std::string utf8;
-    const bool converted = WideText::toUtf8(text, utf8);
-    LocalFree(text);
-    if (!converted)
+    if (!WideText::toUtf8(text.get(), utf8))
         return FileResult::failure(ERROR_INVALID_SID);
     return utf8;
 }
@@ -56,30 +55,28 @@ unsigned long SystemQueries::reparseTag(PlatformFile file, unsigned long attribu
 
 FileResultOr<std::string> SystemQueries::ownerOf(PlatformFile file) const
 {
-    PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PSID owner = nullptr; // inside descriptor
+    OwnedLocal<void> descriptor;
     const DWORD error = GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
-                                        nullptr, &descriptor);
+                                        nullptr, descriptor.receive());
     if (error != ERROR_SUCCESS)
         return FileResult::failure(static_cast<int>(error));
     // No owner at all (a volume without security): an empty text, nobody's.
-    FileResultOr<std::string> text = owner == nullptr ? FileResultOr<std::string>(std::string()) : textOf(owner);
-    LocalFree(descriptor);
-    return text;
+    return owner == nullptr ? FileResultOr<std::string>(std::string()) : textOf(owner);
 }
 
 FileResultOr<SystemQueries::Process> SystemQueries::process() const
 {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+    OwnedToken token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.receive()))
         return lastError();
     std::vector<BYTE> user, owner, groups;
-    DWORD error = tokenPart(token, TokenUser, user);
+    DWORD error = tokenPart(token.get(), TokenUser, user);
     if (error == ERROR_SUCCESS)
-        error = tokenPart(token, TokenOwner, owner);
+        error = tokenPart(token.get(), TokenOwner, owner);
     if (error == ERROR_SUCCESS)
-        error = tokenPart(token, TokenGroups, groups);
-    CloseHandle(token);
+        error = tokenPart(token.get(), TokenGroups, groups);
+    token.reset();
     if (error != ERROR_SUCCESS)
         return FileResult::failure(static_cast<int>(error));
     Process process;
