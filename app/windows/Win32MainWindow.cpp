@@ -12,6 +12,8 @@
 
 #include <commctrl.h>
 
+#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace kolvane {
@@ -118,33 +120,34 @@ HCURSOR systemCursor(const void* id)
     return LoadCursorW(nullptr, static_cast<LPCWSTR>(id));
 }
 
-// The dialog's identifier of each control; the pack and exit buttons carry
-// IDOK and IDCANCEL, which Enter and Esc choose.
+// The dialog's identifier of each control, in the order of Control; the pack
+// and exit buttons carry IDOK and IDCANCEL, which Enter and Esc choose.
+constexpr std::pair<Control, int> kControlIds[] = {
+    {Control::L2, IDC_L2},
+    {Control::L0, IDC_L0},
+    {Control::FolSet, IDC_FOLSET},
+    {Control::PackFolder, IDC_PACKFOLDER},
+    {Control::L1, IDC_L1},
+    {Control::Viewpattern, IDC_VIEWPATTERN},
+    {Control::re_select, IDC_RE_SELECT},
+    {Control::Fileview, IDC_FILEVIEW},
+    {Control::SetupGo, IDC_SETUPGO},
+    {Control::SetupC, IDC_SETUPC},
+};
+
+constexpr bool inControlOrder()
+{
+    for (std::size_t i = 0; i < std::size(kControlIds); ++i) {
+        if (static_cast<std::size_t>(kControlIds[i].first) != i)
+            return false;
+    }
+    return std::size(kControlIds) == WindowContent::kControlCount;
+}
+static_assert(inControlOrder(), "one identifier for each control, in the order of Control");
+
 int controlId(Control control)
 {
-    switch (control) {
-    case Control::L0:
-        return IDC_L0;
-    case Control::L1:
-        return IDC_L1;
-    case Control::L2:
-        return IDC_L2;
-    case Control::FolSet:
-        return IDC_FOLSET;
-    case Control::PackFolder:
-        return IDC_PACKFOLDER;
-    case Control::Viewpattern:
-        return IDC_VIEWPATTERN;
-    case Control::re_select:
-        return IDC_RE_SELECT;
-    case Control::Fileview:
-        return IDC_FILEVIEW;
-    case Control::SetupGo:
-        return IDC_SETUPGO;
-    case Control::SetupC:
-        return IDC_SETUPC;
-    }
-    return 0;
+    return kControlIds[static_cast<std::size_t>(control)].second;
 }
 
 struct ControlClass {
@@ -218,18 +221,7 @@ Win32MainWindow::~Win32MainWindow()
         DestroyWindow(window_);
     if (owner_)
         DestroyWindow(owner_);
-    for (const HFONT font : {gothic_, dialogFont_}) {
-        if (font)
-            DeleteObject(font);
-    }
-    for (HBRUSH brush : lineBrushes_) {
-        if (brush)
-            DeleteObject(brush);
-    }
-    for (HICON icon : {bigIcon_, smallIcon_, folderIcon_}) {
-        if (icon)
-            DestroyIcon(icon);
-    }
+    // The fonts, brushes and icons go with their owners, after the windows.
 }
 
 bool Win32MainWindow::create()
@@ -381,7 +373,7 @@ HBRUSH Win32MainWindow::colourStatic(HDC dc, HWND control)
 {
     for (std::size_t i = 0; i < bLine.size(); ++i) {
         if (control == bLine[i])
-            return lineBrushes_[i] ? lineBrushes_[i] : GetSysColorBrush(COLOR_INACTIVECAPTION);
+            return lineBrushes_[i].valid() ? lineBrushes_[i].get() : GetSysColorBrush(COLOR_INACTIVECAPTION);
     }
     if (control == PackFolder) {
         // Disabled, yet on the window colour like the other field; its text greyed.
@@ -395,37 +387,10 @@ HBRUSH Win32MainWindow::colourStatic(HDC dc, HWND control)
     return GetSysColorBrush(COLOR_BTNFACE);
 }
 
-HWND& Win32MainWindow::slot(Control control)
-{
-    switch (control) {
-    case Control::L0:
-        return L[0];
-    case Control::L1:
-        return L[1];
-    case Control::L2:
-        return L[2];
-    case Control::FolSet:
-        return FolSet;
-    case Control::PackFolder:
-        return PackFolder;
-    case Control::Viewpattern:
-        return Viewpattern;
-    case Control::re_select:
-        return re_select;
-    case Control::Fileview:
-        return Fileview;
-    case Control::SetupGo:
-        return SetupGo;
-    case Control::SetupC:
-        break;
-    }
-    return SetupC;
-}
-
 void Win32MainWindow::buildControls()
 {
     dpi_ = MonitorDpi::of(window_);
-    gothic_ = makeGothicFont(dpi_);
+    gothic_.reset(makeGothicFont(dpi_));
     const auto make = [this](DWORD exStyle, const wchar_t* windowClass, const wchar_t* text, DWORD style, int id) {
         return CreateWindowExW(exStyle, windowClass, text, WS_CHILD | style, 0, 0, 0, 0, window_,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance_, nullptr);
@@ -440,7 +405,7 @@ void Win32MainWindow::buildControls()
             make(made.exStyle, made.windowClass, wide(d.caption).c_str(), made.style, controlId(control));
         // The Dialog font is the window's own.
         SendMessageW(handle, WM_SETFONT,
-                     d.font == WindowContent::Font::Gothic ? reinterpret_cast<WPARAM>(gothic_) : windowFont, FALSE);
+                     d.font == WindowContent::Font::Gothic ? reinterpret_cast<WPARAM>(gothic_.get()) : windowFont, FALSE);
         slot(control) = handle;
     }
 
@@ -448,17 +413,17 @@ void Win32MainWindow::buildControls()
     SendMessageW(Viewpattern, EM_SETLIMITTEXT, 0, 0);
 
     const int iconSize = 32;
-    folderIcon_ = static_cast<HICON>(
-        LoadImageW(instance_, MAKEINTRESOURCEW(IDI_FOLDER), IMAGE_ICON, iconSize, iconSize, LR_DEFAULTCOLOR));
-    SendMessageW(FolSet, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folderIcon_));
+    folderIcon_.reset(static_cast<HICON>(
+        LoadImageW(instance_, MAKEINTRESOURCEW(IDI_FOLDER), IMAGE_ICON, iconSize, iconSize, LR_DEFAULTCOLOR)));
+    SendMessageW(FolSet, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folderIcon_.get()));
 
     for (std::size_t i = 0; i < bLine.size(); ++i) {
         bLine[i] = make(0, WC_STATICW, L"", WS_VISIBLE | SS_LEFT, IDC_BLINE0 + static_cast<int>(i));
-        SendMessageW(bLine[i], WM_SETFONT, reinterpret_cast<WPARAM>(gothic_), FALSE);
+        SendMessageW(bLine[i], WM_SETFONT, reinterpret_cast<WPARAM>(gothic_.get()), FALSE);
         // The inactive title-bar colour follows the system's (colourStatic).
         const WindowContent::LineColour colour = WindowContent::lines()[i].colour;
         if (colour != WindowContent::LineColour::InactiveTitleBar)
-            lineBrushes_[i] = CreateSolidBrush(lineColour(colour));
+            lineBrushes_[i].reset(CreateSolidBrush(lineColour(colour)));
     }
 
     tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
@@ -488,12 +453,12 @@ void Win32MainWindow::Form_Load()
     MonitorDpi::keepPixels(window_);
     PlaceControls();
 
-    bigIcon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_KOLVANE), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0));
-    smallIcon_ = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_KOLVANE), IMAGE_ICON,
-                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_));
-    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+    bigIcon_.reset(static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_KOLVANE), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), 0)));
+    smallIcon_.reset(static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_KOLVANE), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
+    SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(bigIcon_.get()));
+    SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
 
     centreOnScreen();
     for (const WindowContent::ControlDescription& d : WindowContent::controls()) {
@@ -540,18 +505,15 @@ void Win32MainWindow::dpiChanged(UINT dpi, const RECT& suggested)
     // rectangle and the client area keep their pixels. The window stays where
     // Windows puts it (learn.microsoft.com/windows/win32/hidpi/wm-dpichanged).
     dpi_ = dpi;
-    const HFONT oldGothic = gothic_;
-    const HFONT oldDialog = dialogFont_;
-    gothic_ = makeGothicFont(dpi);
-    dialogFont_ = makeDialogFont(dpi);
+    OwnedFont gothic(makeGothicFont(dpi));
+    OwnedFont dialogFont(makeDialogFont(dpi));
     for (const WindowContent::ControlDescription& d : WindowContent::controls()) {
-        const HFONT font = d.font == WindowContent::Font::Gothic ? gothic_ : dialogFont_;
+        const HFONT font = d.font == WindowContent::Font::Gothic ? gothic.get() : dialogFont.get();
         SendMessageW(slot(d.control), WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
-    for (const HFONT font : {oldGothic, oldDialog}) {
-        if (font)
-            DeleteObject(font);
-    }
+    // The old fonts go once no control shows them.
+    gothic_ = std::move(gothic);
+    dialogFont_ = std::move(dialogFont);
     const POINT at{suggested.left, suggested.top};
     sizeClientArea(&at);
     RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);

@@ -2,6 +2,7 @@
 
 #include "app/CommandGuard.h"
 #include "app/WindowContent.h"
+#include "app/windows/OwnedGdi.h"
 #include "packing/PackState.h"
 #include "packing/PackWindow.h"
 #include "platform/shell/Shell.h"
@@ -98,7 +99,7 @@ private:
     void dpiChanged(UINT dpi, const RECT& suggested);
 
     void buildControls();
-    HWND& slot(WindowContent::Control control);
+    HWND& slot(WindowContent::Control control) { return controls_[static_cast<std::size_t>(control)]; }
     void addTooltip(HWND control, const wchar_t* text);
     void centreOnScreen();
     // Runs one command unless another is under way; destroys the window
@@ -130,22 +131,23 @@ private:
     // The DPI of the monitor the window is on, and the fonts made for it; the
     // refresh button shows the dialog's own font until the DPI changes.
     UINT dpi_ = USER_DEFAULT_SCREEN_DPI;
-    HFONT gothic_ = nullptr;
-    HFONT dialogFont_ = nullptr;
-    HICON bigIcon_ = nullptr;
-    HICON smallIcon_ = nullptr;
-    HICON folderIcon_ = nullptr;
-    std::array<HBRUSH, 6> lineBrushes_{};
+    OwnedFont gothic_;
+    OwnedFont dialogFont_;
+    OwnedIcon bigIcon_;
+    OwnedIcon smallIcon_;
+    OwnedIcon folderIcon_;
+    std::array<OwnedBrush, 6> lineBrushes_;
 
-    std::array<HWND, 3> L{};
+    // Every control by WindowContent::Control; the names below are its entries.
+    std::array<HWND, WindowContent::kControlCount> controls_{};
+    HWND& FolSet = slot(WindowContent::Control::FolSet);
+    HWND& PackFolder = slot(WindowContent::Control::PackFolder);
+    HWND& Viewpattern = slot(WindowContent::Control::Viewpattern);
+    HWND& re_select = slot(WindowContent::Control::re_select);
+    HWND& Fileview = slot(WindowContent::Control::Fileview);
+    HWND& SetupGo = slot(WindowContent::Control::SetupGo);
+    HWND& SetupC = slot(WindowContent::Control::SetupC);
     std::array<HWND, 6> bLine{};
-    HWND FolSet = nullptr;
-    HWND PackFolder = nullptr;
-    HWND Viewpattern = nullptr;
-    HWND re_select = nullptr;
-    HWND Fileview = nullptr;
-    HWND SetupGo = nullptr;
-    HWND SetupC = nullptr;
 };
 
 } // namespace kolvane
