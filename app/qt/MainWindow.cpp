@@ -29,7 +29,6 @@
 #include <QTimer>
 
 #include <cstdio>
-#include <initializer_list>
 #include <limits>
 
 namespace kolvane {
@@ -153,81 +152,95 @@ void MainWindow::describe(QWidget* widget, Control control, const QFont& gothic)
     controls_[static_cast<std::size_t>(control)] = widget;
 }
 
-void MainWindow::buildControls()
+// One control of the kind d describes, with what every control of that kind
+// takes from it.
+QWidget* MainWindow::makeControl(const WindowContent::ControlDescription& d)
 {
-    const QFont font = gothicFont();
-
-    const Control labels[3] = {Control::L0, Control::L1, Control::L2};
-    for (std::size_t i = 0; i < L.size(); ++i) {
-        const WindowContent::ControlDescription& d = WindowContent::control(labels[i]);
-        QLabel* label = new QLabel(text(d.caption), this);
-        describe(label, labels[i], font);
+    switch (d.kind) {
+    case WindowContent::Kind::Label: {
+        auto* label = new QLabel(text(d.caption), this);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setFrameShape(QFrame::NoFrame);
         label->setFocusPolicy(Qt::NoFocus);
         label->setWordWrap(d.wraps);
-        L[i] = label;
+        return label;
     }
+    case WindowContent::Kind::PictureButton: {
+        auto* button = new QPushButton(this);
+        button->setIcon(Pictures::folderIcon());
+        button->setIconSize(Pictures::folderPicture().size());
+        return button;
+    }
+    case WindowContent::Kind::TextField: {
+        auto* field = new QLineEdit(text(d.caption), this);
+        field->setFrame(true);
+        field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        field->setMaxLength(std::numeric_limits<int>::max());
+        useWindowColours(field);
+        return field;
+    }
+    case WindowContent::Kind::PushButton: {
+        auto* button = new QPushButton(text(d.caption), this);
+        // Enter's button; Esc reaches the cancel button through reject().
+        button->setDefault(d.role == WindowContent::Role::Default);
+        return button;
+    }
+    case WindowContent::Kind::FileList: {
+        auto* list = new QListView(this);
+        model_ = new FileListModel(
+            state_.fileList, [this](const std::string& name) { return QString::fromStdString(displayName(name)); },
+            this);
+        list->setModel(model_);
+        list->setUniformItemSizes(true);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        list->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        useWindowColours(list);
+        return list;
+    }
+    }
+    return nullptr;
+}
 
-    FolSet = new QPushButton(this);
-    describe(FolSet, Control::FolSet, font);
-    const QPixmap folder = Pictures::folderPicture();
-    FolSet->setIcon(Pictures::folderIcon());
-    FolSet->setIconSize(folder.size());
+void MainWindow::buildControls()
+{
+    const QFont font = gothicFont();
+    // In row order: where two neighbours share a pixel column, the later one is drawn over it.
+    for (const WindowContent::ControlDescription& d : WindowContent::controls()) {
+        QWidget* control = makeControl(d);
+        describe(control, d.control, font);
+        // Access keys act at once, as Enter and Esc do.
+        if (d.accessKey != 0)
+            InstantAccessKey::install(static_cast<QPushButton*>(control));
+    }
+    // Made after the controls, so that it outlives them when the window goes.
+    auto* focusMark = new FocusMarkStyle;
+    focusMark->setParent(this);
+    for (const WindowContent::ControlDescription& d : WindowContent::controls()) {
+        if (d.kind != WindowContent::Kind::Label && d.kind != WindowContent::Kind::TextField)
+            widget(d.control)->setStyle(focusMark);
+    }
+    L = {static_cast<QLabel*>(widget(Control::L0)), static_cast<QLabel*>(widget(Control::L1)),
+         static_cast<QLabel*>(widget(Control::L2))};
+    FolSet = static_cast<QPushButton*>(widget(Control::FolSet));
+    PackFolder = static_cast<QLineEdit*>(widget(Control::PackFolder));
+    Viewpattern = static_cast<QLineEdit*>(widget(Control::Viewpattern));
+    re_select = static_cast<QPushButton*>(widget(Control::re_select));
+    Fileview = static_cast<QListView*>(widget(Control::Fileview));
+    SetupGo = static_cast<QPushButton*>(widget(Control::SetupGo));
+    SetupC = static_cast<QPushButton*>(widget(Control::SetupC));
 
-    PackFolder = new QLineEdit(this);
-    describe(PackFolder, Control::PackFolder, font);
     // Greyed text in thin smoothed strokes (a lone "/") fades to half its
     // contrast; drawn whole, as the classic bitmap faces are, it stays readable.
-    QFont folderFont = font;
+    QFont folderFont = PackFolder->font();
     folderFont.setStyleStrategy(QFont::NoAntialias);
     PackFolder->setFont(folderFont);
-    PackFolder->setFrame(true);
-    PackFolder->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    useWindowColours(PackFolder);
 
-    Viewpattern = new QLineEdit(text(WindowContent::control(Control::Viewpattern).caption), this);
-    describe(Viewpattern, Control::Viewpattern, font);
-    Viewpattern->setFrame(true);
-    Viewpattern->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Viewpattern->setMaxLength(std::numeric_limits<int>::max());
-    useWindowColours(Viewpattern);
     // The pack reads the extension before every file: kept converted as it changes.
     extensionText_ = QFile::encodeName(Viewpattern->text()).toStdString();
     connect(Viewpattern, &QLineEdit::textChanged, this,
             [this](const QString& text) { extensionText_ = QFile::encodeName(text).toStdString(); });
-
-    // Shows the dialog's own font.
-    re_select = new QPushButton(text(WindowContent::control(Control::re_select).caption), this);
-    describe(re_select, Control::re_select, font);
-
-    model_ = new FileListModel(
-        state_.fileList, [this](const std::string& name) { return QString::fromStdString(displayName(name)); },
-        this);
-    Fileview = new QListView(this);
-    describe(Fileview, Control::Fileview, font);
-    Fileview->setModel(model_);
-    Fileview->setUniformItemSizes(true);
-    Fileview->setSelectionMode(QAbstractItemView::SingleSelection);
-    Fileview->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Fileview->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    useWindowColours(Fileview);
-
-    SetupGo = new QPushButton(text(WindowContent::control(Control::SetupGo).caption), this);
-    describe(SetupGo, Control::SetupGo, font);
-
-    SetupC = new QPushButton(text(WindowContent::control(Control::SetupC).caption), this);
-    describe(SetupC, Control::SetupC, font);
-
-    // Enter's button; Esc reaches SetupC through reject(). Access keys act at
-    // once, as Enter and Esc do.
-    for (const WindowContent::ControlDescription& d : WindowContent::controls()) {
-        if (d.role == WindowContent::Role::Default)
-            static_cast<QPushButton*>(widget(d.control))->setDefault(true);
-        if (d.accessKey != 0)
-            InstantAccessKey::install(static_cast<QPushButton*>(widget(d.control)));
-    }
 
     for (std::size_t i = 0; i < bLine.size(); ++i) {
         const WindowContent::LineDescription& d = WindowContent::lines()[i];
@@ -242,12 +255,6 @@ void MainWindow::buildControls()
         line->setAccessibleName(text(WindowContent::lineAccessibleName()));
         bLine[i] = line;
     }
-
-    // Made after the controls, so that it outlives them when the window goes.
-    auto* focusMark = new FocusMarkStyle;
-    focusMark->setParent(this);
-    for (QWidget* control : std::initializer_list<QWidget*>{FolSet, re_select, SetupGo, SetupC, Fileview})
-        control->setStyle(focusMark);
 
     // Labels never take the focus; disabled and hidden controls drop out of
     // the chain by themselves.

@@ -93,6 +93,7 @@ private:
     void PlaceControls();
 
     void buildControls();
+    QWidget* makeControl(const WindowContent::ControlDescription& d);
     // Gives widget what every control takes from its description (name, font,
     // tooltip, the name a screen reader gives it, start state) and files it
     // under control.
