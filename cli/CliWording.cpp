@@ -101,6 +101,16 @@ std::string CliWording::inputUnreadable(std::string_view fileName, const FileRes
         : joined("cannot read ", fileName, reason(result));
 }
 
+std::string CliWording::wideInput(std::string_view fileName, std::string_view encoding,
+                                  std::string_view extension) const
+{
+    if (japanese())
+        return oneLine(withoutUnchangedLine(PackWording::wideInput(fileName, encoding, extension)));
+    std::string text(fileName);
+    text.append(" is ").append(encoding).append(" text, whose characters joining would break: nothing packed");
+    return text;
+}
+
 std::string CliWording::outputUnwritable(std::string_view outputPath, const FileResult& result,
                                          std::string_view extension) const
 {

@@ -23,6 +23,8 @@ public:
     std::string folderUnreadable(std::string_view folderText, const FileResult& result) const override;
     std::string inputUnreadable(std::string_view fileName, const FileResult& result,
                                 std::string_view extension) const override;
+    std::string wideInput(std::string_view fileName, std::string_view encoding,
+                          std::string_view extension) const override;
     std::string outputUnwritable(std::string_view outputPath, const FileResult& result,
                                  std::string_view extension) const override;
     std::string restoreFailed(std::string_view outputPath, const FileResult& result) const override;

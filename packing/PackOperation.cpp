@@ -4,6 +4,7 @@
 #include "packing/FolderText.h"
 #include "packing/LineEnds.h"
 #include "packing/RefreshCommand.h"
+#include "packing/TextClassifier.h"
 #include "packing/PackOutput.h"
 #include "platform/files/FolderHandle.h"
 #include "platform/files/InputFile.h"
@@ -11,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -66,10 +68,21 @@ InputFile::Reach reachOf(bool link)
 }
 
 // The line rule on each run as it is read, in place, in the room it asks for.
-InputFile::ChunkHook lineEndsHook(LineEnds& lineEnds)
+// UTF-16 and UTF-32 text, which the byte rule would break (its CR and LF are two
+// or four bytes, and other characters hold 0x0D bytes), is told by the first run
+// and stops the read there, wide set.
+InputFile::ChunkHook lineEndsHook(LineEnds& lineEnds, std::optional<TextEncoding>& wide)
 {
-    return {LineEnds::roomFor,
-            [&lineEnds](TextBuffer& text, std::size_t chunkStart) { return lineEnds.normaliseChunk(text, chunkStart); }};
+    return {LineEnds::roomFor, [&lineEnds, &wide](TextBuffer& text, std::size_t chunkStart) {
+                if (chunkStart == 0 && (wide = TextClassifier::wideTextOf(text.view())))
+                    return false;
+                return lineEnds.normaliseChunk(text, chunkStart);
+            }};
+}
+
+std::string_view wideLabel(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf32Le || encoding == TextEncoding::Utf32Be ? "UTF-32" : "UTF-16";
 }
 
 // Appends every listed file; on any failure puts every output back as it was.
@@ -208,10 +221,16 @@ Result PackRun::packAll()
     // One for the whole pack, so that its stage is allocated once: finish() readies
     // it for the next file, and a file that fails ends the pack.
     LineEnds lineEnds;
+    bool appended = false;
     for (std::size_t i = 0; i < n; ++i) {
         const std::string& name = names[i];
+        std::optional<TextEncoding> wide;
         FileResult read = InputFile::readWhole(inputFolder(window_.folderText()), name, buffer_,
-                                               lineEndsHook(lineEnds), stop, reachOf(links[i]));
+                                               lineEndsHook(lineEnds, wide), stop, reachOf(links[i]));
+        if (wide)
+            return fail({appended ? PackOutcome::WideInputPutBack : PackOutcome::WideInput,
+                         window_.wording().wideInput(window_.displayName(name), wideLabel(*wide),
+                                                     window_.extensionText())});
         if (read.ok())
             lineEnds.finish(buffer_);
         if (!read.ok() && read.error == FileError::Stopped)
@@ -235,6 +254,7 @@ Result PackRun::packAll()
         const FileResult written = output->append(buffer_.view());
         if (!written.ok())
             return fail(writeFailure(*output, written, extension));
+        appended = true;
         buffer_.clear();
     }
     // Every output lasts, and every journal says so, before any journal goes:
@@ -312,10 +332,12 @@ bool PackOperation::refused(PackOutcome outcome)
     case PackOutcome::NoMatch:
     case PackOutcome::Busy:
     case PackOutcome::JournalUnusable:
+    case PackOutcome::WideInput:
         return true;
     case PackOutcome::Done:
     case PackOutcome::FolderUnreadable:
     case PackOutcome::ReadFailed:
+    case PackOutcome::WideInputPutBack:
     case PackOutcome::WriteFailed:
     case PackOutcome::Cancelled:
     case PackOutcome::NotRestored:

@@ -12,6 +12,8 @@ enum class PackOutcome {
     NoMatch,          // no matching file
     FolderUnreadable, // the folder could not be listed
     ReadFailed,       // an input could not be read; outputs restored
+    WideInput,        // the first input is UTF-16 or UTF-32 text, which the line rule would break; nothing written
+    WideInputPutBack, // a later input is; the outputs put back as they were
     WriteFailed,      // an output could not be written; outputs restored
     Cancelled,        // the window asked to stop; outputs restored, no message
     Busy,             // another pack of an output is under way; nothing written

@@ -103,6 +103,15 @@ std::string PackWording::inputUnreadable(std::string_view fileName, const FileRe
     return lines("ファイルを読み込めません: ", fileName, reason(result), unchanged(extension));
 }
 
+std::string PackWording::wideInput(std::string_view fileName, std::string_view encoding,
+                                   std::string_view extension) const
+{
+    std::string text(fileName);
+    text.append(" は ").append(encoding).append(" のテキストです。このまま連結すると文字が壊れるため、パックしません");
+    text.append("\n").append(unchanged(extension));
+    return text;
+}
+
 std::string PackWording::outputUnwritable(std::string_view outputPath, const FileResult& result,
                                           std::string_view extension) const
 {

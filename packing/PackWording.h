@@ -35,6 +35,9 @@ public:
     // Input fileName (a bare name) could not be read; alldata.<extension> is as it was.
     virtual std::string inputUnreadable(std::string_view fileName, const FileResult& result,
                                         std::string_view extension) const;
+    // Input fileName is UTF-16 or UTF-32 text (encoding): refused; alldata.<extension> is as it was.
+    virtual std::string wideInput(std::string_view fileName, std::string_view encoding,
+                                  std::string_view extension) const;
     // Output outputPath could not be written; alldata.<extension> is as it was.
     virtual std::string outputUnwritable(std::string_view outputPath, const FileResult& result,
                                          std::string_view extension) const;

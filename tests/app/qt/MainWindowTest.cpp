@@ -225,6 +225,7 @@ private slots:
     void keyboard();
     void browseThenPack_data();
     void browseThenPack();
+    void wideTextRefused();
     void shiftJisNamesThroughTheRealBrowser();
     void extensionEditWaitsForRefresh();
     void commandsDuringPackPauseIgnored();
@@ -691,6 +692,30 @@ void MainWindowTest::browseThenPack()
     // The last packed entry stays highlighted.
     QCOMPARE(h.list()->currentIndex().row(), 1);
     QCOMPARE(h.list()->selectionModel()->selectedIndexes().size(), 1);
+}
+
+// UTF-16 files beside CP932 ones: the pack refuses in its message box, naming the
+// first UTF-16 file, and leaves the output byte for byte as it was.
+void MainWindowTest::wideTextRefused()
+{
+    using namespace std::string_literals;
+    // 表示 in CP932; 「了解」 CR LF in UTF-16LE with a BOM, and in UTF-16BE without one.
+    const std::string old = "old\r\n";
+    Folder folder({{"a.txt", "\x95\x5c\x8e\xa6\r\n"},
+                   {"alldata.txt", old},
+                   {"b.txt", "\xff\xfe\x0c\x30\x86\x4e\xe3\x89\x0d\x30\x0d\x00\x0a\x00"s},
+                   {"c.txt", "\x30\x0c\x4e\x86\x89\xe3\x30\x0d\x00\x0d\x00\x0a"s}});
+    Harness h;
+    // Shown, not waited on to be active: a bare X server has no window manager to activate it.
+    h.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+    h.choose(folder.path);
+    h.click("SetupGo");
+    QCOMPARE(h.messages, std::vector<std::string>{"b.txt は UTF-16 のテキストです。このまま連結すると文字が壊れるため、"
+                                                  "パックしません\nalldata.txt は変更されていません"});
+    QCOMPARE(readFile(folder.path / "alldata.txt"), old);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(h.control<QPushButton>(QStringLiteral("SetupGo"))->isEnabled());
 }
 
 // A folder and files named in Shift_JIS bytes, chosen in the real folder

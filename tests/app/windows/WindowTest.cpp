@@ -11,6 +11,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 #include <ostream>
@@ -393,6 +394,44 @@ TEST(WindowPack, EndToEndWithItsMessageBox)
     EXPECT_EQ(boxes[0].buttons, 1);
     EXPECT_EQ(folder.read("alldata.txt"), "a\r\nb\r\n");
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 1);
+    EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
+}
+
+// UTF-16 files beside CP932 ones: the pack's message box names the first UTF-16
+// file and says the output is unchanged, which it is, byte for byte.
+TEST(WindowPack, WideTextRefusedInItsMessageBox)
+{
+    using namespace std::string_literals;
+    TempFolder folder;
+    const std::string old = "old\r\n";
+    folder.write("a.txt", "\x95\x5c\x8e\xa6\r\n"); // 表示 in CP932
+    folder.write("alldata.txt", old);
+    // 「了解」 CR LF in UTF-16LE without a BOM, then in UTF-16BE with one.
+    folder.write("b.txt", "\x0c\x30\x86\x4e\xe3\x89\x0d\x30\x0d\x00\x0a\x00"s);
+    folder.write("c.txt", "\xfe\xff\x30\x0c\x4e\x86\x89\xe3\x30\x0d\x00\x0d\x00\x0a"s);
+    Harness harness(nullptr, true);
+    harness.fake().answers = {FakeShell::confirmItem(folder.path(), "folder")};
+    harness.click(IDC_FOLSET);
+    ASSERT_EQ(SendMessageW(harness.item(IDC_FILEVIEW), LB_GETCOUNT, 0, 0), 4);
+
+    std::vector<std::wstring> texts;
+    int boxes = 0;
+    DialogWatch watch(harness.handle(), [&](HWND box) {
+        ++boxes;
+        for (const std::wstring& text : childTexts(box))
+            texts.push_back(text);
+        SendMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    harness.click(IDC_SETUPGO);
+
+    EXPECT_EQ(boxes, 1);
+    const auto shows = [&texts](const std::wstring& part) {
+        return std::any_of(texts.begin(), texts.end(),
+                           [&part](const std::wstring& text) { return text.find(part) != std::wstring::npos; });
+    };
+    EXPECT_TRUE(shows(L"b.txt は UTF-16 のテキストです。このまま連結すると文字が壊れるため、パックしません"));
+    EXPECT_TRUE(shows(L"alldata.txt は変更されていません"));
+    EXPECT_EQ(folder.read("alldata.txt"), old);
     EXPECT_NE(GetCursor(), LoadCursorW(nullptr, IDC_WAIT));
 }
 
