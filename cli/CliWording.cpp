@@ -107,7 +107,7 @@ std::string CliWording::wideInput(std::string_view fileName, std::string_view en
     if (japanese())
         return oneLine(withoutUnchangedLine(PackWording::wideInput(fileName, encoding, extension)));
     std::string text(fileName);
-    text.append(" is ").append(encoding).append(" text, whose characters joining would break: nothing packed");
+    text.append(" is ").append(encoding).append(" text: joined as it is, its characters would break, so nothing is packed");
     return text;
 }
 
