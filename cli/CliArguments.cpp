@@ -6,6 +6,7 @@ CliRequest CliArguments::parse(const std::vector<std::string>& arguments)
 {
     CliRequest request;
     bool list = false;
+    bool check = false;
     bool help = false;
     bool version = false;
     bool optionsEnded = false;
@@ -17,6 +18,10 @@ CliRequest CliArguments::parse(const std::vector<std::string>& arguments)
                 optionsEnded = true;
             else if (argument == "--list")
                 list = true;
+            else if (argument == "--check")
+                check = true;
+            else if (argument == "--json")
+                request.json = true;
             else if (argument == "-z" || argument == "--null")
                 request.nulEnded = true;
             else if (argument == "-q" || argument == "--quiet")
@@ -49,6 +54,14 @@ CliRequest CliArguments::parse(const std::vector<std::string>& arguments)
         request.error = {UsageError::Kind::NullNeedsList, {}};
         return request;
     }
+    if (check && list) {
+        request.error = {UsageError::Kind::CheckWithList, {}};
+        return request;
+    }
+    if (request.json && !check) {
+        request.error = {UsageError::Kind::JsonNeedsCheck, {}};
+        return request;
+    }
     if (operands.empty()) {
         request.error = {UsageError::Kind::MissingFolder, {}};
         return request;
@@ -60,7 +73,7 @@ CliRequest CliArguments::parse(const std::vector<std::string>& arguments)
     request.folder = operands[0];
     if (operands.size() == 2)
         request.extension = operands[1];
-    request.mode = list ? CliRequest::Mode::List : CliRequest::Mode::Pack;
+    request.mode = check ? CliRequest::Mode::Check : list ? CliRequest::Mode::List : CliRequest::Mode::Pack;
     return request;
 }
 

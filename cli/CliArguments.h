@@ -7,18 +7,19 @@ namespace kolvane {
 
 // Why a command line is wrong, worded by CliTexts in the user's language.
 struct UsageError {
-    enum class Kind { None, UnknownOption, NullNeedsList, MissingFolder, UnexpectedArgument, NotUnicode };
+    enum class Kind { None, UnknownOption, NullNeedsList, JsonNeedsCheck, CheckWithList, MissingFolder, UnexpectedArgument, NotUnicode };
     Kind kind = Kind::None;
     std::string argument; // the option or operand in question, as given
 };
 
 // What one command line asks for.
 struct CliRequest {
-    enum class Mode { Pack, List, Help, Version, WrongUsage };
+    enum class Mode { Pack, List, Check, Help, Version, WrongUsage };
     Mode mode = Mode::WrongUsage;
     std::string folder;           // as given, without the closing separator added
     std::string extension = "txt";
     bool nulEnded = false;        // --list -z: names ended by NUL, as they are
+    bool json = false;            // --check --json: the report as one JSON object
     bool quiet = false;           // -q: nothing printed on success
     bool progress = true;         // --no-progress clears it
     UsageError error;             // why the usage is wrong (WrongUsage only)

@@ -1,12 +1,14 @@
 #include "cli/CliPacker.h"
 
 #include "cli/CancelSignal.h"
+#include "cli/CheckReport.h"
 #include "cli/CliMessage.h"
 #include "cli/CliTexts.h"
 #include "cli/CliWindow.h"
 #include "cli/CliWording.h"
 #include "cli/ProgressLine.h"
 #include "cli/TerminalText.h"
+#include "packing/FolderCheck.h"
 #include "packing/FolderText.h"
 #include "packing/PackOperation.h"
 
@@ -128,6 +130,42 @@ int list(const Run& run, const std::string& folderText)
     return window.packState().notices.outputsLeftAlone() > 0 ? CliPacker::kNotRestored : CliPacker::kDone;
 }
 
+// Looks at what a pack would take and make, and says so; packs nothing.
+int check(const Run& run, const std::string& folderText)
+{
+    if (!installSignals(run))
+        return CliPacker::kFailed;
+    ProgressLine noProgress(run.err, false);
+    CliWindow window(folderText, run.request.extension, run.wording, run.errEncoding(), noProgress, run.err);
+    window.packState().intFolderSet = FolderText::isPlaceholder(folderText) ? 0 : 1;
+    const FolderReport report = FolderCheck::run(window, [] { return CancelSignal::received() != 0; });
+    if (CancelSignal::received() != 0)
+        return 128 + CancelSignal::received();
+    if (report.refusal != PackOutcome::Done) {
+        printMessages(run, window, report.refusal);
+        return exitStatus(report.refusal);
+    }
+    std::string text;
+    if (run.request.json) {
+        text = CheckReport::json(report, folderText, run.request.extension);
+    } else {
+        const bool terminal = run.terminals.out;
+        text = CheckReport::words(
+            report,
+            [&run, terminal](std::string_view name) {
+                return run.outEncoding().shown(terminal ? TerminalText::escaped(name) : std::string(name));
+            },
+            run.texts.language());
+    }
+    std::fwrite(text.data(), 1, text.size(), run.out);
+    // The pack's own message for what it would stop at, as it would print it.
+    if (report.refuses()) {
+        CliMessage::print(run.err, report.refusalMessage, true);
+        return CliPacker::kRefused;
+    }
+    return report.warns() ? CliPacker::kWarned : CliPacker::kDone;
+}
+
 } // namespace
 
 int CliPacker::run(const CliRequest& request, std::FILE* out, std::FILE* err, Terminals terminals, Language language)
@@ -147,6 +185,8 @@ int CliPacker::run(const CliRequest& request, std::FILE* out, std::FILE* err, Te
         return kWrongUsage;
     case CliRequest::Mode::List:
         return list(run, FolderText::withClosingSeparator(request.folder));
+    case CliRequest::Mode::Check:
+        return check(run, FolderText::withClosingSeparator(request.folder));
     case CliRequest::Mode::Pack:
         return pack(run, FolderText::withClosingSeparator(request.folder));
     }

@@ -17,6 +17,7 @@ public:
     static constexpr int kRefused = 1;     // nothing written: refused, or a pack of the output is running
     static constexpr int kFailed = 3;      // a read, write or folder failure; output left exactly as it was
     static constexpr int kNotRestored = 4; // failed or stopped, and an output could not be put back
+    static constexpr int kWarned = 5;      // --check: the pack would run, with something to look at
     static constexpr int kReaderGone = 128 + 13; // as SIGPIPE ends a POSIX program: the reader went away
 
     // Where the streams lead and whom they are read by, when out and err are not

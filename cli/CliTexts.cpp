@@ -31,14 +31,18 @@ std::string CliTexts::help() const
                "  --list           パックするファイルをパックの順に表示し、パックはしない\n"
                "                   (端末では名前の制御文字などをエスケープして表示)\n"
                "  -z, --null       --list と共に: 名前を改行でなく NUL で区切り、そのまま書く\n"
+               "      --check      パックはせず、各ファイルの文字コード・改行・注意点と、出力が\n"
+               "                   どうなるかを表示する (何も書かず、ロックもしない)\n"
+               "      --json       --check と共に: 結果を JSON のオブジェクト一つで表示\n"
                "  -q, --quiet      成功したときは何も表示しない\n"
                "      --no-progress  進行状況の行を表示しない (TERM=dumb のときも表示しない)\n"
             + platformOptions() +
                "  -h, --help       このヘルプを表示して終了\n"
                "      --version    バージョンとライセンスを表示して終了\n"
                "\n"
-               "終了ステータス: 0 パック完了 (または一覧を表示); 1 断った、何も書いていない\n"
-               "(フォルダなし、拡張子なし・使えない文字、合うファイルなし、その出力を別のパックが\n"
+               "終了ステータス: 0 パック完了 (または一覧を表示、--check で注意点なし); 5 --check で\n"
+               "注意点あり; 1 断った、何も書いていない\n"
+               "(UTF-16・UTF-32 の入力、フォルダなし、拡張子なし・使えない文字、合うファイルなし、その出力を別のパックが\n"
                "実行中、使えないジャーナル); 2 使い方の誤り; 3 失敗、出力は元のまま; 4 失敗、元に\n"
                "戻せなかった出力がある、または中断されたパックの出力が他のプログラムに変更されていて\n"
                "そのまま残した (メッセージがその名前を示す); " + stopStatuses() + "\n"
@@ -56,13 +60,17 @@ std::string CliTexts::help() const
            "                   nothing (on a terminal, control characters in names are shown\n"
            "                   escaped)\n"
            "  -z, --null       with --list: end each name with NUL instead of a new line, as it is\n"
+           "      --check      pack nothing; show each file's encoding, line ends and notes, and\n"
+           "                   what the output would hold (writes nothing, takes no lock)\n"
+           "      --json       with --check: the report as one JSON object\n"
            "  -q, --quiet      print nothing when the pack succeeds\n"
            "      --no-progress  draw no progress line (none is drawn when TERM=dumb)\n"
         + platformOptions() +
            "  -h, --help       print this help and exit\n"
            "      --version    print the version and the licence and exit\n"
            "\n"
-           "Exit status: 0 packed (or listed); 1 refused, nothing written (no folder, no or\n"
+           "Exit status: 0 packed (or listed, or checked with nothing to warn of); 5 checked,\n"
+           "with warnings; 1 refused, nothing written (a UTF-16 or UTF-32 input, no folder, no or\n"
            "bad extension, no matching file, a pack of that output already running, a\n"
            "journal it may not use); 2 wrong usage; 3 failed, the output left exactly as it\n"
            "was; 4 failed, and an output could not be put back, or an interrupted pack's\n"
@@ -91,6 +99,10 @@ std::string CliTexts::usageError(const UsageError& error) const
                           : "unknown option " + quoted(error.argument);
     case UsageError::Kind::NullNeedsList:
         return japanese() ? "-z は --list と共に使います" : "-z needs --list";
+    case UsageError::Kind::JsonNeedsCheck:
+        return japanese() ? "--json は --check と共に使います" : "--json needs --check";
+    case UsageError::Kind::CheckWithList:
+        return japanese() ? "--check と --list は同時に使えません" : "--check and --list cannot go together";
     case UsageError::Kind::MissingFolder:
         return japanese() ? "フォルダが指定されていません" : "missing FOLDER";
     case UsageError::Kind::UnexpectedArgument:

@@ -80,11 +80,6 @@ InputFile::ChunkHook lineEndsHook(LineEnds& lineEnds, std::optional<TextEncoding
             }};
 }
 
-std::string_view wideLabel(TextEncoding encoding)
-{
-    return encoding == TextEncoding::Utf32Le || encoding == TextEncoding::Utf32Be ? "UTF-32" : "UTF-16";
-}
-
 // Appends every listed file; on any failure puts every output back as it was.
 class PackRun {
 public:
@@ -229,7 +224,7 @@ Result PackRun::packAll()
                                                lineEndsHook(lineEnds, wide), stop, reachOf(links[i]));
         if (wide)
             return fail({appended ? PackOutcome::WideInputPutBack : PackOutcome::WideInput,
-                         window_.wording().wideInput(window_.displayName(name), wideLabel(*wide),
+                         window_.wording().wideInput(window_.displayName(name), TextClassifier::wideFamily(*wide),
                                                      window_.extensionText())});
         if (read.ok())
             lineEnds.finish(buffer_);
@@ -288,6 +283,15 @@ PackOutcome PackOperation::check(PackWindow& window)
     const ListRefresh listed = RefreshCommand::refresh(window);
     window.packState().notices.tell(window);
     std::optional<Result> refusal = refusalBeforePacking(window, listed);
+    if (!refusal)
+        return PackOutcome::Done;
+    window.showMessage(refusal->message);
+    return refusal->outcome;
+}
+
+PackOutcome PackOperation::refusalOf(PackWindow& window, const ListRefresh& listed)
+{
+    const std::optional<Result> refusal = refusalBeforePacking(window, listed);
     if (!refusal)
         return PackOutcome::Done;
     window.showMessage(refusal->message);

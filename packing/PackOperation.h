@@ -1,5 +1,6 @@
 #pragma once
 
+#include "packing/MatchingFileList.h"
 #include "packing/PackWindow.h"
 
 namespace kolvane {
@@ -32,6 +33,10 @@ public:
     // as a pack would. Done when a pack could start; otherwise the refusal,
     // told in the message run() would show.
     static PackOutcome check(PackWindow& window);
+    // The refusal a pack of the list as listed would meet before reading
+    // anything, told in the message run() would show; Done when none. Refreshes
+    // nothing and writes nothing.
+    static PackOutcome refusalOf(PackWindow& window, const ListRefresh& listed);
     // True for the outcomes that refuse the pack before anything is written.
     static bool refused(PackOutcome outcome);
 };

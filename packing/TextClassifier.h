@@ -66,6 +66,11 @@ public:
     // kind of file. UTF-8 is never called wide; CP932 and EUC-JP hold no NUL, and
     // are called wide only where their bytes read as UTF-16 kana and kanji (5a).
     static std::optional<TextEncoding> wideTextOf(std::string_view firstBytes);
+    // "UTF-16" or "UTF-32" for a wide encoding, as people name it.
+    static std::string_view wideFamily(TextEncoding encoding)
+    {
+        return encoding == TextEncoding::Utf32Le || encoding == TextEncoding::Utf32Be ? "UTF-32" : "UTF-16";
+    }
 
 private:
     // One byte order's view of the bytes as 16-bit units.
