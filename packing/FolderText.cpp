@@ -22,9 +22,12 @@ bool FolderText::meansNoFolder(std::string_view text)
     if (isPlaceholder(text))
         return true;
     // A folder that cannot be looked at is not the root: the pack reports it.
+    // A text that names its drive or share (C:\, \\server\share\) is a folder
+    // the user chose, even when it is the root the placeholder leads to now.
     std::error_code error;
     const std::filesystem::path folder(std::u8string(text.begin(), text.end()));
-    return !text.empty() && std::filesystem::equivalent(folder, std::filesystem::path(kPlaceholder), error);
+    return !text.empty() && !folder.has_root_name()
+        && std::filesystem::equivalent(folder, std::filesystem::path(kPlaceholder), error);
 }
 
 std::string FolderText::outputPath(std::string_view folderText, std::string_view extensionText)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -142,6 +143,12 @@ TEST(FolderText, TheRootInAnySpellingMeansNoFolder)
     EXPECT_FALSE(FolderText::meansNoFolder(dir.folderText() + "sub" + s + ".." + s));
     EXPECT_FALSE(FolderText::meansNoFolder(dir.folderText() + "missing" + s));
     EXPECT_FALSE(FolderText::meansNoFolder(""));
+    // The root the placeholder leads to, named with its drive (C:\ when the
+    // current drive is C:), is a folder the user chose.
+    const std::filesystem::path drive = std::filesystem::current_path().root_name();
+    if (!drive.empty()) {
+        EXPECT_FALSE(FolderText::meansNoFolder(TempFolder::utf8(drive) + s)) << TempFolder::utf8(drive);
+    }
 }
 
 } // namespace

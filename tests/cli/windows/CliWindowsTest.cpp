@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -674,6 +676,28 @@ TEST(CliWindowsQuotes, AQuotedFolderEndingInABackslashIsPacked)
             EXPECT_EQ(temp.read("my dir\\" + c.output), c.output == "alldata.csv" ? "csv\r\n" : "txt\r\n");
         }
     }
+}
+
+// Started in the root of drive C:, a pack of "C:\\" packs that root, as a copy
+// started from a USB stick packs the stick's root.
+TEST(CliWindowsRuns, TheCurrentDrivesRootPacks)
+{
+    const std::string extension = "kolvane-root-" + std::to_string(GetCurrentProcessId());
+    const std::string input = "C:\\a." + extension, output = "C:\\alldata." + extension;
+    {
+        std::ofstream(std::filesystem::path(wide(input)), std::ios::binary) << "root\r\n";
+    }
+    const RunResult run = runPack({"C:\\", extension}, "C:\\");
+    std::string packed;
+    {
+        std::ifstream in(std::filesystem::path(wide(output)), std::ios::binary);
+        packed.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::remove(wide(input));
+    std::filesystem::remove(wide(output));
+    EXPECT_EQ(run.exitStatus, 0u) << run.err;
+    EXPECT_EQ(run.out, kDone);
+    EXPECT_EQ(packed, "root\r\n");
 }
 
 // kolvane-pack.exe carries its own icon, its manifest (long paths) and its version.

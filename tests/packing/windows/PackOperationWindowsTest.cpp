@@ -16,6 +16,8 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -169,6 +171,34 @@ TEST(PackOperationWindowsReasons, PacksBeyondMaxPathAndUnderJapaneseNames)
     ReadFile(out, bytes, sizeof bytes, &got, nullptr);
     CloseHandle(out);
     EXPECT_EQ(std::string(bytes, got), "x\n\r\nx\n\r\n");
+}
+
+// The root of the current drive is a folder like any other: "C:\\" chosen
+// while the current folder is on C: packs there.
+TEST(PackOperationWindowsReasons, TheCurrentDrivesRootPacks)
+{
+    wchar_t before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+    const std::string extension = "kolvane-root-" + std::to_string(GetCurrentProcessId());
+    const std::filesystem::path input = "C:\\a." + extension, output = "C:\\alldata." + extension;
+    {
+        std::ofstream(input, std::ios::binary) << "root\r\n";
+    }
+    FakePackWindow w("C:\\");
+    w.extension = extension;
+    const PackOutcome outcome = PackOperation::run(w);
+    std::string packed;
+    {
+        std::ifstream in(output, std::ios::binary);
+        packed.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::remove(input);
+    std::filesystem::remove(output);
+    SetCurrentDirectoryW(before);
+    EXPECT_EQ(outcome, PackOutcome::Done);
+    EXPECT_EQ(w.messages, Names{"パック完了"});
+    EXPECT_EQ(packed, "root\r\n");
 }
 
 struct OtherWriterCase {
