@@ -138,7 +138,8 @@ void putAppend(char* to, const PackJournalRecord::Append& append)
 
 } // namespace
 
-// One line: magic, the version, existed or new, volume, file, size, the
+// One line: magic, the version, existed or new, volume, file (its low and
+// high halves: a 128-bit number on ReFS), size, the
 // output's name as its length, ':' and its bytes, then the append's part: its
 // start, end, first and last bytes, a check of that part, "end". Numbers are
 // written 20 digits wide, edges 32 bytes wide, so that the append's part keeps
@@ -150,8 +151,9 @@ std::string PackJournalRecord::encode(const Record& record)
         return std::string(20 - digits.size(), '0') + digits + " ";
     };
     std::string text(kMagic);
-    text.append(" 2 ").append(record.existed ? "existed " : "new ");
-    text.append(wide(record.identity.volume)).append(wide(record.identity.file)).append(wide(record.size));
+    text.append(" 3 ").append(record.existed ? "existed " : "new ");
+    text.append(wide(record.identity.volume)).append(wide(record.identity.file));
+    text.append(wide(record.identity.fileHigh)).append(wide(record.size));
     text.append(std::to_string(record.outputName.size())).append(":").append(record.outputName).append(" ");
     text.append(kAppendPart, ' ');
     putAppend(text.data() + text.size() - kAppendPart,
@@ -170,7 +172,9 @@ std::optional<PackJournalRecord::Record> PackJournalRecord::decode(std::string_v
         return std::nullopt;
     bytes.remove_prefix(kMagic.size());
     Record record;
-    if (!bytes.starts_with(" 2 "))
+    // Version 2 kept the low half of the file number alone.
+    const bool highHalf = bytes.starts_with(" 3 ");
+    if (!highHalf && !bytes.starts_with(" 2 "))
         return std::nullopt;
     bytes.remove_prefix(3);
     const std::string_view existed = "existed ", created = "new ";
@@ -184,7 +188,7 @@ std::optional<PackJournalRecord::Record> PackJournalRecord::decode(std::string_v
     }
     std::uint64_t nameSize = 0;
     if (!field(bytes, ' ', record.identity.volume) || !field(bytes, ' ', record.identity.file)
-        || !field(bytes, ' ', record.size) || !field(bytes, ':', nameSize) || nameSize == 0
+        || (highHalf && !field(bytes, ' ', record.identity.fileHigh)) || !field(bytes, ' ', record.size) || !field(bytes, ':', nameSize) || nameSize == 0
         || nameSize >= bytes.size())
         return std::nullopt;
     record.outputName = std::string(bytes.substr(0, nameSize));

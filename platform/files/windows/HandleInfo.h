@@ -27,6 +27,12 @@ struct HandleInfo {
     FileState state() const { return {{volume, index, indexHigh}, size}; }
 
     static FileResult of(PlatformFile file, HandleInfo& info);
+
+    // The 128-bit number query (GetFileInformationByHandleEx, FileIdInfo):
+    // false when the system does not answer it. Tests put a fake in its place
+    // for volumes Wine has not (ReFS, Dev Drive); nullptr asks the system again.
+    using IdQuery = bool (*)(PlatformFile file, std::uint64_t& volume, unsigned char (&id)[16]);
+    static void replaceIdQueryForTests(IdQuery query);
 };
 
 } // namespace kolvane

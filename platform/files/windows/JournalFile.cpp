@@ -4,11 +4,14 @@
 #include "platform/files/windows/FileOwner.h"
 #include "platform/files/windows/HandleInfo.h"
 #include "platform/files/windows/SharedOpen.h"
+#include "platform/files/windows/SystemQueries.h"
 #include "platform/files/windows/VolumeTraits.h"
 #include "platform/files/windows/WideText.h"
 
 #include <windows.h>
 
+#include <cstdint>
+#include <string>
 #include <utility>
 
 namespace kolvane {
@@ -32,6 +35,71 @@ bool deletePending(HANDLE handle)
 {
     FILE_STANDARD_INFO info {};
     return GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof info) && info.DeletePending;
+}
+
+// Whose files a server makes: the owner of a file made here, now, in folder
+// (held open). Over SMB every file a client makes is owned by the account the
+// server maps that client to, never by the client's own token user.
+FileResultOr<std::string> ownerOfNewFileIn(const FolderHandle& folder)
+{
+    std::wstring probePath;
+    const std::string name = ".kolvane-owner-" + std::to_string(GetCurrentProcessId()) + "-"
+        + std::to_string(GetTickCount64());
+    if (FileResult made = WideText::longPath(folder.pathOf(name), probePath); !made.ok())
+        return made;
+    FileHandle probe(CreateFileW(probePath.c_str(), GENERIC_WRITE | READ_CONTROL | DELETE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                                 nullptr));
+    if (!probe.valid())
+        return lastError();
+    return SystemQueries::current().ownerOf(probe.get());
+}
+
+// Whether a journal found at the name may be used: made by this process's user,
+// or, where the server owns what its clients make (a NAS, a file server), owned
+// by the same account as a file this process makes there now. A journal a disk
+// brought from another computer has neither owner.
+FileResult foundJournalIsOurs(HANDLE file, const FolderHandle& folder, bool& ours)
+{
+    if (FileResult owned = FileOwner::isOurs(file, ours); !owned.ok() || ours)
+        return owned;
+    const FileResultOr<std::string> owner = SystemQueries::current().ownerOf(file);
+    if (!owner.ok())
+        return owner.result();
+    const FileResultOr<std::string> serversOwner = ownerOfNewFileIn(folder);
+    // A folder we cannot make files in is not one we packed in.
+    if (!serversOwner.ok())
+        return FileResult::success();
+    ours = !owner->empty() && *owner == *serversOwner;
+    return FileResult::success();
+}
+
+// The journal's file itself, as the output's rule has it: a reparse point that
+// stands for another name (a link, a junction) is refused; one that is the
+// file's own data (a OneDrive file uploaded after a crash carries a cloud tag)
+// is opened again as the file and kept only when it is the file the name held
+// (https://learn.microsoft.com/windows/win32/fileio/reparse-point-tags).
+FileResult reopenDataReparsePoint(const std::wstring& path, FileHandle& file, HandleInfo& info)
+{
+    const unsigned long tag = SystemQueries::current().reparseTag(file.get(), info.attributes);
+    if (tag == 0 || !info.onDisk || info.isFolder())
+        return FileResult::success();
+    if (IsReparseTagNameSurrogate(tag))
+        return FileResult::failure(FileError::NotRegularFile);
+    const FileIdentity itself = info.state().identity;
+    FileHandle again = SharedOpen::open(path.c_str(), kAccess, kSharing, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+    if (!again.valid())
+        return lastError();
+    HandleInfo againInfo;
+    if (FileResult described = HandleInfo::of(again.get(), againInfo); !described.ok())
+        return described;
+    if (againInfo.state().identity != itself)
+        return FileResult::failure(FileError::Replaced);
+    // The data, reached: its attributes no longer tell the reparse point.
+    againInfo.attributes &= ~static_cast<std::uint32_t>(FILE_ATTRIBUTE_REPARSE_POINT);
+    file = std::move(again);
+    info = againInfo;
+    return FileResult::success();
 }
 
 } // namespace
@@ -67,13 +135,16 @@ FileResultOr<JournalFile::Lock> JournalFile::open(const std::string& path, Absen
         FileResult described = HandleInfo::of(file.get(), info);
         if (!described.ok())
             return refuse(described);
+        if (FileResult reopened = reopenDataReparsePoint(widePath, file, info); !reopened.ok())
+            return refuse(reopened);
         if (!info.isPlainFile())
             return refuse(FileResult::failure(FileError::NotRegularFile));
         // Only a volume that keeps owners tells whose a journal is; elsewhere the
-        // lock alone decides.
-        if (VolumeTraits::keepsOwners(file.get())) {
+        // lock alone decides. One this call made is ours by that fact: the name
+        // was free, in the folder held open, when the system made it for us.
+        if (!madeHere && VolumeTraits::keepsOwners(file.get())) {
             bool ours = false;
-            FileResult owned = FileOwner::isOurs(file.get(), ours);
+            FileResult owned = foundJournalIsOurs(file.get(), folder, ours);
             if (!owned.ok())
                 return refuse(owned);
             // Another user's: a live pack of theirs holds it, or it is never ours to use.
