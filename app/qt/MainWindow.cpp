@@ -1,6 +1,7 @@
 #include "app/qt/MainWindow.h"
 
 #include "app/qt/FileListModel.h"
+#include "app/KeyRepeat.h"
 #include "app/WindowContent.h"
 #include "app/pictures/qt/Pictures.h"
 #include "folder/FolderChoice.h"
@@ -19,9 +20,11 @@
 #include <QFile>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QAbstractItemView>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -116,6 +119,8 @@ MainWindow::MainWindow(Shell& shell, std::function<void()> cancelBrowser, Messag
 
     buildControls();
     Form_Load();
+    // The message boxes are windows of their own: the filter sees their keys too.
+    qApp->installEventFilter(this);
 }
 
 MainWindow::~MainWindow()
@@ -272,6 +277,31 @@ void MainWindow::buildControls()
     connect(re_select, &QPushButton::clicked, this, [this] { re_select_Click(); });
     connect(SetupGo, &QPushButton::clicked, this, [this] { SetupGo_Click(); });
     connect(SetupC, &QPushButton::clicked, this, [this] { SetupC_Click(); });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // A shortcut (an access key) is asked for first, as ShortcutOverride: taken
+    // here, the key comes as a press, which is dropped.
+    if ((event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) || !watched->isWidgetType())
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->isAutoRepeat())
+        return false;
+    using Key = KeyRepeat::Key;
+    using Target = KeyRepeat::Target;
+    const int code = key->key();
+    const Key which = code == Qt::Key_Return || code == Qt::Key_Enter ? Key::Enter
+        : code == Qt::Key_Escape                                     ? Key::Escape
+        : code == Qt::Key_Space                                      ? Key::Space
+                                                                     : Key::Other;
+    const Target target = qobject_cast<QLineEdit*>(watched) ? Target::TextField
+        : qobject_cast<QAbstractItemView*>(watched)        ? Target::List
+                                                            : Target::Button;
+    if (!KeyRepeat::dropped(which, (key->modifiers() & Qt::AltModifier) != 0, target))
+        return false;
+    event->accept();
+    return true;
 }
 
 void MainWindow::Form_Load()

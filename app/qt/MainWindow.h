@@ -75,6 +75,9 @@ public:
     std::string displayName(const std::string& rawName) const override;
 
 protected:
+    // Drops a held key's repeats before they choose a command (KeyRepeat), in
+    // this window and in the boxes it opens.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // The window cannot be minimised: it has no task-bar entry to come back

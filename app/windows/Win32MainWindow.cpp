@@ -1,5 +1,6 @@
 #include "app/windows/Win32MainWindow.h"
 
+#include "app/KeyRepeat.h"
 #include "app/WindowContent.h"
 #include "app/windows/AccessKeyCues.h"
 #include "app/windows/MonitorDpi.h"
@@ -185,6 +186,33 @@ ControlClass controlClass(const WindowContent::ControlDescription& d)
     return made;
 }
 
+// A held key repeats its key-down message with bit 30 set, the key having
+// been down before (learn.microsoft.com/windows/win32/inputdev/wm-keydown);
+// bit 29 tells Alt held. True for a repeat KeyRepeat drops.
+bool droppedRepeat(const MSG& message, HWND field, HWND list)
+{
+    if ((message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) || (message.lParam & (1L << 30)) == 0)
+        return false;
+    using Key = KeyRepeat::Key;
+    using Target = KeyRepeat::Target;
+    const WPARAM vk = message.wParam;
+    const Key key = vk == VK_RETURN ? Key::Enter : vk == VK_ESCAPE ? Key::Escape : vk == VK_SPACE ? Key::Space : Key::Other;
+    const bool withAlt = message.message == WM_SYSKEYDOWN || (message.lParam & (1L << 29)) != 0;
+    const HWND focus = GetFocus();
+    const Target target = focus == field ? Target::TextField : focus == list ? Target::List : Target::Button;
+    return KeyRepeat::dropped(key, withAlt, target);
+}
+
+// The message box's own loop, while it is open: a held Enter neither closes it
+// nor, once it has gone, packs again.
+HHOOK gBoxFilter = nullptr;
+LRESULT CALLBACK boxLoopFilter(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == MSGF_DIALOGBOX && droppedRepeat(*reinterpret_cast<MSG*>(lParam), nullptr, nullptr))
+        return TRUE;
+    return CallNextHookEx(gBoxFilter, code, wParam, lParam);
+}
+
 COLORREF lineColour(WindowContent::LineColour colour)
 {
     return colour == WindowContent::LineColour::Grey ? RGB(128, 128, 128) : RGB(255, 255, 255);
@@ -198,7 +226,11 @@ Win32MainWindow::Win32MainWindow(Shell& shell, HINSTANCE instance, MessageHook s
 {
     if (!showMessage_) {
         showMessage_ = [this](const std::string& text) {
+            gBoxFilter = SetWindowsHookExW(WH_MSGFILTER, &boxLoopFilter, nullptr, GetCurrentThreadId());
             MessageBoxW(window_, wide(text).c_str(), title().c_str(), MB_OK);
+            if (gBoxFilter)
+                UnhookWindowsHookEx(gBoxFilter);
+            gBoxFilter = nullptr;
         };
     }
     if (!closed_)
@@ -546,6 +578,8 @@ void Win32MainWindow::centreOnScreen()
 
 void Win32MainWindow::dispatch(MSG& message)
 {
+    if (droppedRepeat(message, Viewpattern, Fileview))
+        return;
     if (window_ && IsDialogMessageW(window_, &message))
         return;
     TranslateMessage(&message);
@@ -593,7 +627,10 @@ LRESULT CALLBACK Win32MainWindow::browserLoopFilter(int code, WPARAM wParam, LPA
     if (code == MSGF_DIALOGBOX && browsing_ && browsing_->window_) {
         auto* message = reinterpret_cast<MSG*>(lParam);
         const HWND window = browsing_->window_;
-        if ((message->hwnd == window || IsChild(window, message->hwnd)) && IsDialogMessageW(window, message))
+        const bool ours = message->hwnd == window || IsChild(window, message->hwnd);
+        if (ours && droppedRepeat(*message, browsing_->Viewpattern, browsing_->Fileview))
+            return TRUE;
+        if (ours && IsDialogMessageW(window, message))
             return TRUE;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);

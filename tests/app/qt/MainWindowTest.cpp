@@ -223,6 +223,8 @@ private slots:
     void tabOrder();
     void keyboard_data();
     void keyboard();
+    void heldKeyPacksOnce_data();
+    void heldKeyPacksOnce();
     void browseThenPack_data();
     void browseThenPack();
     void wideTextRefused();
@@ -644,6 +646,57 @@ void MainWindowTest::keyboard()
     QCOMPARE(h.window->isVisible(), outcome != QLatin1String("close"));
     if (outcome == QLatin1String("close"))
         QCOMPARE(h.listed().size(), 2);
+}
+
+// A key held down after a pack sends auto-repeated presses: no new press, so
+// the folder is packed once however long it is held (alldata.txt is one of its
+// own inputs). A letter held in the extension field still types.
+void MainWindowTest::heldKeyPacksOnce_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+
+    const int none = Qt::NoModifier, alt = Qt::AltModifier;
+    QTest::newRow("Enter in Viewpattern") << "Viewpattern" << int(Qt::Key_Return) << none << "\r";
+    QTest::newRow("Enter on SetupGo") << "SetupGo" << int(Qt::Key_Return) << none << "\r";
+    QTest::newRow("Enter on the list") << "Fileview" << int(Qt::Key_Return) << none << "\r";
+    QTest::newRow("Alt+P") << "Viewpattern" << int(Qt::Key_P) << alt << "p";
+}
+
+void MainWindowTest::heldKeyPacksOnce()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
+
+    Folder folder({{"a.txt", "a\r\n"}});
+    Harness h;
+    QVERIFY(h.show());
+    h.choose(folder.path);
+    QWidget* target = h.control(focus);
+    target->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(h.messages.size(), size_t(1));
+    // Few enough that a window packing on each would still end soon.
+    for (int i = 0; i < 12; ++i)
+        QTest::simulateEvent(QApplication::focusWidget(), true, key, Qt::KeyboardModifiers(modifiers), text, true);
+    QTest::qWait(150);
+    QCOMPARE(h.messages.size(), size_t(1));
+    QCOMPARE(readFile(folder.path / "alldata.txt"), std::string("a\r\n"));
+    // The next press is a new one and packs again, the output among its inputs.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(h.messages.size(), size_t(2));
+
+    auto* field = h.control<QLineEdit>(QStringLiteral("Viewpattern"));
+    field->setFocus(Qt::TabFocusReason);
+    field->clear();
+    QTest::keyClick(field, Qt::Key_A);
+    for (int i = 0; i < 2; ++i)
+        QTest::simulateEvent(field, true, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true);
+    QCOMPARE(field->text(), QStringLiteral("aaa"));
 }
 
 void MainWindowTest::browseThenPack_data()

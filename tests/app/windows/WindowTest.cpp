@@ -352,6 +352,73 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyRow{"AltF4Closes", IDC_VIEWPATTERN, {VK_MENU, VK_F4}, Outcome::Close}),
     [](const ::testing::TestParamInfo<KeyRow>& info) { return std::string(info.param.name); });
 
+struct HeldRow {
+    const char* name;
+    int focus;
+    std::vector<WORD> keys; // pressed once, then the last one held down
+};
+
+void PrintTo(const HeldRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class WindowHeldKey : public ::testing::TestWithParam<HeldRow> {};
+
+// A key held down after a pack repeats its key-down message with the repeat
+// flag: that is no new press, so the folder is packed once however long it
+// is held (alldata.txt is one of its own inputs, and would grow each time).
+TEST_P(WindowHeldKey, PacksOnceHoweverLongItIsHeld)
+{
+    const HeldRow& row = GetParam();
+    TempFolder folder;
+    folder.write("a.txt", "a\r\n");
+    Harness harness;
+    harness.fake().answers = {FakeShell::confirmItem(folder.path(), "folder")};
+    harness.click(IDC_FOLSET);
+    harness.focus(row.focus);
+    harness.press(row.keys);
+    ASSERT_EQ(harness.messages, std::vector<std::string>{"パック完了"});
+    const bool alt = row.keys.front() == VK_MENU;
+    const WORD held = row.keys.back();
+    const LPARAM repeat = 1 | (static_cast<LPARAM>(MapVirtualKeyW(held, MAPVK_VK_TO_VSC)) << 16) | (1L << 30)
+        | (alt ? 1L << 29 : 0);
+    // Few enough that a window packing on each would still end soon.
+    for (int i = 0; i < 12; ++i) {
+        PostMessageW(GetFocus(), alt ? WM_SYSKEYDOWN : WM_KEYDOWN, held, repeat);
+        harness.pump();
+    }
+    EXPECT_EQ(harness.messages, std::vector<std::string>{"パック完了"});
+    EXPECT_EQ(folder.read("alldata.txt"), "a\r\n");
+    // The next press is a new one, and packs again (the output among its inputs).
+    harness.press(row.keys);
+    EXPECT_EQ(harness.messages.size(), 2u);
+    EXPECT_EQ(folder.read("alldata.txt"), "a\r\na\r\na\r\na\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WindowHeldKey,
+    ::testing::Values(HeldRow{"EnterInTheExtensionField", IDC_VIEWPATTERN, {VK_RETURN}},
+                      HeldRow{"EnterOnThePackButton", IDC_SETUPGO, {VK_RETURN}},
+                      HeldRow{"EnterOnTheList", IDC_FILEVIEW, {VK_RETURN}},
+                      HeldRow{"AltP", IDC_VIEWPATTERN, {VK_MENU, 'P'}}),
+    [](const ::testing::TestParamInfo<HeldRow>& info) { return std::string(info.param.name); });
+
+// A letter held in the extension field still types: only commands ignore a repeat.
+TEST(WindowHeldKey, ALetterHeldInTheExtensionFieldTypes)
+{
+    Harness harness;
+    harness.focus(IDC_VIEWPATTERN);
+    SetWindowTextW(harness.item(IDC_VIEWPATTERN), L"");
+    const LPARAM repeat = 1 | (static_cast<LPARAM>(MapVirtualKeyW('A', MAPVK_VK_TO_VSC)) << 16);
+    for (int i = 0; i < 3; ++i) {
+        PostMessageW(GetFocus(), WM_KEYDOWN, 'A', repeat | (i > 0 ? 1L << 30 : 0));
+        harness.pump();
+    }
+    EXPECT_EQ(windowText(harness.item(IDC_VIEWPATTERN)), L"aaa");
+    EXPECT_TRUE(harness.messages.empty());
+}
+
 TEST(WindowPack, EndToEndWithItsMessageBox)
 {
     TempFolder folder;
