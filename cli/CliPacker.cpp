@@ -170,7 +170,11 @@ int check(const Run& run, const std::string& folderText)
 
 int CliPacker::run(const CliRequest& request, std::FILE* out, std::FILE* err, Terminals terminals, Language language)
 {
-    const Run run{request, out, err, terminals, CliTexts(language), CliWording(language)};
+    // Where a pack or a list looks, as a name in a message is shown.
+    const std::string searched = TerminalText::escaped(FolderText::withClosingSeparator(request.folder) + "*."
+                                                       + request.extension);
+    const OutputEncoding& errEncoding = terminals.errEncoding != nullptr ? *terminals.errEncoding : kShowsEverything;
+    const Run run{request, out, err, terminals, CliTexts(language), CliWording(language, errEncoding.shown(searched))};
     switch (request.mode) {
     case CliRequest::Mode::Help:
         std::fputs(run.texts.help().c_str(), out);

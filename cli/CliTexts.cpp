@@ -23,59 +23,77 @@ std::string CliTexts::help() const
     const std::string sep(1, PathStyle::kSeparator);
     if (japanese()) {
         return "使い方: kolvane-pack [オプション]... [--] フォルダ [拡張子]\n"
-               "フォルダの中で名前が *.拡張子 (既定は txt、ASCII の大文字小文字は区別しない) に\n"
-               "合うファイルをすべて、名前の順にフォルダ" + sep + "alldata.拡張子 の末尾に書き足します。\n"
-               "改行は CR LF にそろえ、ほかのバイトは変えません。フォルダに \"" + sep + "\" だけを\n"
-               "与えると、ウィンドウと同じく「フォルダなし」として断ります。\n"
+               "フォルダ内で名前が *.拡張子 に一致するファイル (拡張子の既定は txt。ASCII の\n"
+               "英字は大文字と小文字を区別しません) をすべて名前順に、フォルダ" + sep + "alldata.拡張子\n"
+               "の末尾に追加します。改行は CR LF にそろえ、それ以外のバイトは変更しません。\n"
+               "フォルダに \"" + sep + "\" だけを指定すると、ウィンドウと同じく「フォルダなし」として\n"
+               "実行しません。\n"
                "\n"
-               "  --list           パックするファイルをパックの順に表示し、パックはしない\n"
-               "                   (端末では名前の制御文字などをエスケープして表示)\n"
-               "  -z, --null       --list と共に: 名前を改行でなく NUL で区切り、そのまま書く\n"
-               "      --check      パックはせず、各ファイルの文字コード・改行・注意点と、出力が\n"
-               "                   どうなるかを表示する (何も書かず、ロックもしない)\n"
-               "      --json       --check と共に: 結果を JSON のオブジェクト一つで表示\n"
-               "  -q, --quiet      成功したときは何も表示しない\n"
-               "      --no-progress  進行状況の行を表示しない (TERM=dumb のときも表示しない)\n"
+               "  --list             パックするファイルをパックする順に表示し、パックはしない\n"
+               "                     (端末では、名前の制御文字などをエスケープして表示する)\n"
+               "  -z, --null         --list と共に使う。名前を改行ではなく NUL で区切り、\n"
+               "                     そのまま出力する\n"
+               "      --check        パックはせず、各ファイルの文字コード、改行、注意点と、\n"
+               "                     出力の内容を表示する (何も書き込まず、ロックもしない)\n"
+               "      --json         --check と共に使う。結果を 1 つの JSON オブジェクトで出力する\n"
+               "  -q, --quiet        成功したときは何も表示しない\n"
+               "      --no-progress  進行状況を表示しない (TERM=dumb のときも表示しない)\n"
             + platformOptions() +
-               "  -h, --help       このヘルプを表示して終了\n"
-               "      --version    バージョンとライセンスを表示して終了\n"
+               "  -h, --help         このヘルプを表示して終了する\n"
+               "      --version      バージョンとライセンスを表示して終了する\n"
                "\n"
-               "終了ステータス: 0 パック完了 (または一覧を表示、--check で注意点なし); 5 --check で\n"
-               "注意点あり; 1 断った、何も書いていない\n"
-               "(UTF-16・UTF-32 の入力、フォルダなし、拡張子なし・使えない文字、合うファイルなし、その出力を別のパックが\n"
-               "実行中、使えないジャーナル); 2 使い方の誤り; 3 失敗、出力は元のまま; 4 失敗、元に\n"
-               "戻せなかった出力がある、または中断されたパックの出力が他のプログラムに変更されていて\n"
-               "そのまま残した (メッセージがその名前を示す); " + stopStatuses() + "\n"
+               "長いオプションは、ほかと区別できる範囲で省略できます (--lis など)。\n"
+               "\n"
+               "終了ステータス:\n"
+               "  0      パックした (または一覧を表示した、--check で注意点がなかった)\n"
+               "  1      実行しなかった (何も書き込んでいない): UTF-16 か UTF-32 の入力がある、\n"
+               "         フォルダなし、拡張子なし、拡張子に使えない文字がある、一致するファイル\n"
+               "         がない、同じ出力を別のパックが実行中、使えないジャーナルがある\n"
+               "  2      使い方の誤り\n"
+               "  3      失敗した。出力は元のまま\n"
+               "  4      失敗し、元に戻せなかった出力がある。または、中断されたパックの出力が\n"
+               "         その後ほかのプログラムに変更されていたため、そのまま残した (名前は\n"
+               "         メッセージに示す)\n"
+               "  5      --check で注意点があった\n"
+            + stopStatuses() +
                "\n"
                "例:\n"
             + examples();
     }
     return "Usage: kolvane-pack [OPTION]... [--] FOLDER [EXTENSION]\n"
-           "Appends every file of FOLDER whose name matches *.EXTENSION (default txt; ASCII\n"
-           "letter case aside), in name order, to FOLDER" + sep + "alldata.EXTENSION, with line ends\n"
-           "made CR LF and every other byte kept. FOLDER \"" + sep + "\" alone means no folder and is\n"
-           "refused, as in the window.\n"
+           "Append every file of FOLDER whose name matches *.EXTENSION (txt if none is\n"
+           "given; ASCII letters match in either case), in name order, to\n"
+           "FOLDER" + sep + "alldata.EXTENSION. Line ends become CR LF; every other byte is kept.\n"
+           "FOLDER \"" + sep + "\" alone stands for no folder and is refused, as in the window.\n"
            "\n"
-           "  --list           print the files that would be packed, in pack order, and pack\n"
-           "                   nothing (on a terminal, control characters in names are shown\n"
-           "                   escaped)\n"
-           "  -z, --null       with --list: end each name with NUL instead of a new line, as it is\n"
-           "      --check      pack nothing; show each file's encoding, line ends and notes, and\n"
-           "                   what the output would hold (writes nothing, takes no lock)\n"
-           "      --json       with --check: the report as one JSON object\n"
-           "  -q, --quiet      print nothing when the pack succeeds\n"
+           "  --list             print the files a pack would take, in its order, and pack\n"
+           "                     nothing (on a terminal, control characters are escaped)\n"
+           "  -z, --null         with --list: end each name with NUL instead of a newline,\n"
+           "                     and print it as it is\n"
+           "      --check        pack nothing; show each file's encoding, line ends and\n"
+           "                     notes, and what the output would hold (writes nothing,\n"
+           "                     takes no lock)\n"
+           "      --json         with --check: the report as one JSON object\n"
+           "  -q, --quiet        print nothing when the pack succeeds\n"
            "      --no-progress  draw no progress line (none is drawn when TERM=dumb)\n"
         + platformOptions() +
-           "  -h, --help       print this help and exit\n"
-           "      --version    print the version and the licence and exit\n"
+           "  -h, --help         print this help and exit\n"
+           "      --version      print the version and the licence and exit\n"
            "\n"
-           "Exit status: 0 packed (or listed, or checked with nothing to warn of); 5 checked,\n"
-           "with warnings; 1 refused, nothing written (a UTF-16 or UTF-32 input, no folder, no or\n"
-           "bad extension, no matching file, a pack of that output already running, a\n"
-           "journal it may not use); 2 wrong usage; 3 failed, the output left exactly as it\n"
-           "was; 4 failed, and an output could not be put back, or an interrupted pack's\n"
-           "output, changed since by another program, was left as it is (the message names\n"
-           "it); " + stopStatuses() + "\n"
+           "A long option may be cut short to any start no other shares (--lis).\n"
+           "\n"
+           "Exit status:\n"
+           "  0      packed (or listed, or checked with nothing to warn of)\n"
+           "  1      refused, nothing written: a UTF-16 or UTF-32 input, no folder, no or\n"
+           "         bad extension, no matching file, a pack of that output already\n"
+           "         running, or a journal it may not use\n"
+           "  2      wrong usage\n"
+           "  3      failed; the output was left exactly as it was\n"
+           "  4      failed, and an output could not be put back; or an interrupted pack's\n"
+           "         output, changed since by another program, was left as it is (the\n"
+           "         message names it)\n"
+           "  5      checked, with warnings\n"
+        + stopStatuses() +
            "\n"
            "Examples:\n"
         + examples();
@@ -97,6 +115,19 @@ std::string CliTexts::usageError(const UsageError& error) const
     case UsageError::Kind::UnknownOption:
         return japanese() ? "不明なオプションです: " + quoted(error.argument)
                           : "unknown option " + quoted(error.argument);
+    case UsageError::Kind::AmbiguousOption: {
+        std::string candidates;
+        for (const std::string& candidate : error.candidates)
+            candidates.append(candidates.empty() ? "" : japanese() ? "、" : ", ").append(candidate);
+        return japanese() ? "オプション " + quoted(error.argument) + " はあいまいです (候補: " + candidates + ")"
+                          : "ambiguous option " + quoted(error.argument) + " (could be " + candidates + ")";
+    }
+    case UsageError::Kind::OptionTakesNoValue:
+        return japanese() ? "オプション " + quoted(error.argument) + " に値は指定できません"
+                          : "option " + quoted(error.argument) + " takes no value";
+    case UsageError::Kind::OptionNeedsValue:
+        return japanese() ? "オプション " + quoted(error.argument) + " には値が必要です"
+                          : "option " + quoted(error.argument) + " needs a value";
     case UsageError::Kind::NullNeedsList:
         return japanese() ? "-z は --list と共に使います" : "-z needs --list";
     case UsageError::Kind::JsonNeedsCheck:
@@ -131,7 +162,7 @@ std::string CliTexts::dotHint(std::string_view extensionWithoutDot) const
 
 std::string CliTexts::reportLost(std::string_view reason) const
 {
-    return std::string(japanese() ? "報告を書き出せません（パックは完了しています）: "
+    return std::string(japanese() ? "報告を出力できません (パックは完了しています): "
                                   : "cannot print the report (the pack is done): ")
         .append(reason);
 }

@@ -11,6 +11,7 @@ std::string_view english(FileError error)
     switch (error) {
     case FileError::AccessDenied: return "permission denied";
     case FileError::NotFound: return "no such file or folder";
+    case FileError::NotAFolder: return "not a folder";
     case FileError::NoSpace: return "no space left on the disk";
     case FileError::TooLarge: return "file too large";
     case FileError::ReadOnlyFileSystem: return "read-only file system";
@@ -74,7 +75,10 @@ std::string CliWording::badExtension() const
 
 std::string CliWording::noMatch() const
 {
-    return japanese() ? PackWording::noMatch() : "no file in this folder has the given extension";
+    std::string text = japanese() ? PackWording::noMatch() : "no file has the given extension";
+    if (!searched_.empty())
+        text.append(": ").append(searched_);
+    return text;
 }
 
 std::string CliWording::done() const

@@ -12,6 +12,9 @@ namespace kolvane {
 class CliWording : public PackWording {
 public:
     explicit CliWording(Language language) : language_(language) {}
+    // searched: the folder and pattern a pack looks in, as shown ("/notes/*.txt"),
+    // which the message for no matching file names.
+    CliWording(Language language, std::string searched) : language_(language), searched_(std::move(searched)) {}
 
     std::string reason(const FileResult& result) const override;
     std::string noFolder() const override;
@@ -41,6 +44,7 @@ private:
     bool japanese() const { return language_ == Language::Japanese; }
 
     Language language_;
+    std::string searched_;
 };
 
 } // namespace kolvane

@@ -18,6 +18,7 @@ std::string_view japanese(FileError error)
     switch (error) {
     case FileError::AccessDenied: return "アクセスが拒否されました";
     case FileError::NotFound: return "ファイルまたはフォルダが見つかりません";
+    case FileError::NotAFolder: return "フォルダではありません";
     case FileError::NoSpace: return "ディスクの空き容量が足りません";
     case FileError::TooLarge: return "ファイルが大きすぎます";
     case FileError::ReadOnlyFileSystem: return "読み取り専用のファイルシステムです";

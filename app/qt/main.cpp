@@ -1,14 +1,28 @@
 #include "app/qt/MainWindow.h"
 #include "app/qt/Startup.h"
+#include "app/qt/WindowCommandLine.h"
+#include "platform/qt/StartupFailure.h"
 #include "platform/qt/StopSignalNotifier.h"
 #include "platform/shell/ShellFactory.h"
+#include "platform/text/MessagesLocale.h"
 
 #include <QApplication>
 
+#include <cstdlib>
+#include <memory>
+
 int main(int argc, char* argv[])
 {
+    if (const std::optional<int> answered = kolvane::WindowCommandLine::answer(argc, argv, stdout))
+        return *answered;
+
     kolvane::Startup::beforeApplication();
-    QApplication app(argc, argv);
+    std::unique_ptr<QApplication> app;
+    {
+        const kolvane::StartupFailure noDisplay(
+            kolvane::WindowCommandLine::noDisplay(kolvane::MessagesLocale::japanese(), std::getenv("DISPLAY")));
+        app = std::make_unique<QApplication>(argc, argv);
+    }
     kolvane::Startup::afterApplication();
 
     const std::unique_ptr<kolvane::Shell> shell = kolvane::makePlatformShell();
@@ -20,7 +34,7 @@ int main(int argc, char* argv[])
     if (!stopSignals.install())
         qWarning("kolvane: cannot catch the stop signals");
     window.show();
-    const int status = app.exec();
+    const int status = QApplication::exec();
     const int signal = kolvane::StopSignalNotifier::received();
     return signal != 0 ? 128 + signal : status;
 }

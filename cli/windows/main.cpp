@@ -36,21 +36,6 @@ bool handOn(kolvane::CapturedStream& captured, std::FILE* stream, unsigned codeP
     return captured.contents(text) && ConsoleText::write(stream, text, codePage);
 }
 
-// Takes --utf8 (an option of this platform's only) out of the options.
-bool takeUtf8(std::vector<std::string>& arguments)
-{
-    bool utf8 = false;
-    for (auto it = arguments.begin(); it != arguments.end() && *it != "--";) {
-        if (*it == "--utf8") {
-            utf8 = true;
-            it = arguments.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    return utf8;
-}
-
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -75,8 +60,8 @@ int wmain(int argc, wchar_t** argv)
         }
         arguments.push_back(std::move(argument));
     }
-    const unsigned codePage = takeUtf8(arguments) ? CP_UTF8 : CodePageEncoding::forRedirectedOutput();
     const kolvane::CliRequest request = kolvane::CliArguments::parse(kolvane::QuotedOperands::repaired(arguments));
+    const unsigned codePage = request.utf8 ? CP_UTF8 : CodePageEncoding::forRedirectedOutput();
 
     // A console shows every character (WriteConsoleW); a redirected stream what its code page holds.
     const bool outConsole = ConsoleText::isConsole(stdout);

@@ -11,6 +11,7 @@ enum class FileError {
     None,
     AccessDenied,
     NotFound,
+    NotAFolder,       // a part of the path that must be a folder is a file
     NoSpace,
     TooLarge,
     ReadOnlyFileSystem,

@@ -71,7 +71,7 @@ TEST(CliPack, RefusalsWriteNothingAndExitOne)
         bool listRefusedToo; // --list lists nothing a pack would refuse to pack
     };
     const Case cases[] = {
-        {{"csv2"}, "このフォルダ内に指定の拡張子を持ったファイルが見つかりません\n", false},
+        {{"csv2"}, "このフォルダ内に指定の拡張子を持ったファイルが見つかりません: @/*.csv2\n", false},
         {{""}, "拡張子を入力して下さい\n", true},
         {{"t|t"}, "拡張子に使えない文字が含まれています\n", true},
         {{"a/b"}, "拡張子に使えない文字が含まれています\n", true},
@@ -94,7 +94,10 @@ TEST(CliPack, RefusalsWriteNothingAndExitOne)
 
             EXPECT_EQ(run.exitStatus, 1);
             EXPECT_EQ(run.out, "");
-            EXPECT_EQ(run.err, "kolvane-pack: " + c.message);
+            std::string message = c.message;
+            if (const std::size_t at = message.find('@'); at != std::string::npos)
+                message.replace(at, 1, temp.root().string());
+            EXPECT_EQ(run.err, "kolvane-pack: " + message);
             EXPECT_EQ(snapshot(temp.root()), before);
         }
     }
@@ -127,7 +130,12 @@ TEST(CliPack, WrongUsageIsOneLineAndAPointerToTheHelp)
         {{}, "フォルダが指定されていません", "missing FOLDER"},
         {{"--list"}, "フォルダが指定されていません", "missing FOLDER"},
         {{"--bogus", folder}, "不明なオプションです: '--bogus'", "unknown option '--bogus'"},
-        {{folder, "-x\x1b"}, "不明なオプションです: '-x\\x1b'", "unknown option '-x\\x1b'"},
+        {{folder, "-qx\x1b"}, "不明なオプションです: '-x'", "unknown option '-x'"},
+        {{"-\x1b", folder}, "不明なオプションです: '-\\x1b'", "unknown option '-\\x1b'"},
+        {{"--bogus\x1b=1", folder}, "不明なオプションです: '--bogus\\x1b=1'", "unknown option '--bogus\\x1b=1'"},
+        {{"--n", folder}, "オプション '--n' はあいまいです (候補: --null、--no-progress)",
+         "ambiguous option '--n' (could be --null, --no-progress)"},
+        {{"--lis=1", folder}, "オプション '--list' に値は指定できません", "option '--list' takes no value"},
         {{"-z", folder}, "-z は --list と共に使います", "-z needs --list"},
         {{folder, "txt", "extra"}, "余分な引数があります: 'extra'", "unexpected argument 'extra'"},
     };

@@ -135,9 +135,14 @@ TEST(CliLanguage, EnglishOutcomesAndReasons)
     const std::string folder = temp.root().string();
 
     EXPECT_EQ(runPack({folder}, options).out, "packed\n");
-    EXPECT_EQ(runPack({folder, "csv"}, options).err, "kolvane-pack: no file in this folder has the given extension\n");
+    EXPECT_EQ(runPack({folder, "csv"}, options).err, "kolvane-pack: no file has the given extension: " + folder + "/*.csv\n");
     EXPECT_EQ(runPack({folder + "/gone"}, options).err,
               "kolvane-pack: cannot open folder " + folder + "/gone/: no such file or folder\n");
+    // A file given for the folder (ENOTDIR) is no missing one.
+    EXPECT_EQ(runPack({folder + "/a.txt"}, options).err,
+              "kolvane-pack: cannot open folder " + folder + "/a.txt/: not a folder\n");
+    EXPECT_EQ(runPack({folder + "/a.txt"}).err,
+              "kolvane-pack: フォルダを開けません: " + folder + "/a.txt/: フォルダではありません\n");
     fs::create_directory(temp.root() / "alldata.dir");
     writeFile(temp.root() / "b.dir", "b");
     EXPECT_EQ(runPack({folder, "dir"}, options).err,
@@ -206,7 +211,8 @@ TEST(CliConventions, QuietPrintsNothingOnSuccessAndStillTellsFailures)
     EXPECT_TRUE(fs::exists(temp.root() / "alldata.txt"));
     const RunResult refused = runPack({"-q", temp.root().string(), "csv"});
     EXPECT_EQ(refused.exitStatus, 1);
-    EXPECT_EQ(refused.err, "kolvane-pack: このフォルダ内に指定の拡張子を持ったファイルが見つかりません\n");
+    EXPECT_EQ(refused.err,
+              "kolvane-pack: このフォルダ内に指定の拡張子を持ったファイルが見つかりません: " + temp.root().string() + "/*.csv\n");
 }
 
 TEST(CliConventions, NoProgressLineWhenAskedOrOnADumbTerminal)
@@ -255,11 +261,12 @@ TEST(CliConventions, AnExtensionGivenWithItsDotEarnsAHint)
         const RunResult japanese = runPack(arguments);
         EXPECT_EQ(japanese.exitStatus, 1);
         EXPECT_EQ(japanese.out, "");
-        EXPECT_EQ(japanese.err, "kolvane-pack: このフォルダ内に指定の拡張子を持ったファイルが見つかりません\n"
+        const std::string searched = temp.root().string() + "/*..txt\n";
+        EXPECT_EQ(japanese.err, "kolvane-pack: このフォルダ内に指定の拡張子を持ったファイルが見つかりません: " + searched +
                                 "kolvane-pack: 拡張子は点を付けずに指定します: 'txt'\n");
         RunOptions english;
         english.environment["LANG"] = "C";
-        EXPECT_EQ(runPack(arguments, english).err, "kolvane-pack: no file in this folder has the given extension\n"
+        EXPECT_EQ(runPack(arguments, english).err, "kolvane-pack: no file has the given extension: " + searched +
                                                    "kolvane-pack: give the extension without its dot: 'txt'\n");
     }
     EXPECT_FALSE(fs::exists(temp.root() / "alldata.txt"));

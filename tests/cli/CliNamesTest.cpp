@@ -93,8 +93,8 @@ TEST(CliReport, AReportThatCannotBePrintedKeepsTheStatusOfWhatHappened)
         std::string errStart;
     };
     const Case cases[] = {
-        {"pack, full device", false, false, 0, "kolvane-pack: 報告を書き出せません（パックは完了しています）: "},
-        {"pack, closed pipe", false, true, 0, "kolvane-pack: 報告を書き出せません（パックは完了しています）: "},
+        {"pack, full device", false, false, 0, "kolvane-pack: 報告を出力できません (パックは完了しています): "},
+        {"pack, closed pipe", false, true, 0, "kolvane-pack: 報告を出力できません (パックは完了しています): "},
         {"list, full device", true, false, 3, "kolvane-pack: 標準出力に書き出せません: "},
         {"list, closed pipe", true, true, 141, ""},
     };

@@ -12,8 +12,8 @@ FileError classify(int errorNumber)
     switch (errorNumber) {
     case EACCES:
     case EPERM: return FileError::AccessDenied;
-    case ENOENT:
-    case ENOTDIR: return FileError::NotFound;
+    case ENOENT: return FileError::NotFound;
+    case ENOTDIR: return FileError::NotAFolder;
     case ENOSPC:
     case EDQUOT: return FileError::NoSpace;
     case EFBIG: return FileError::TooLarge;

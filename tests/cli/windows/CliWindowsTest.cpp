@@ -219,7 +219,7 @@ bool killHangingPackPartWay(const std::string& folder)
 }
 
 const std::string kDone = "パック完了\n";
-const std::string kNoMatch = "kolvane-pack: このフォルダ内に指定の拡張子を持ったファイルが見つかりません\n";
+const std::string kNoMatch = "kolvane-pack: このフォルダ内に指定の拡張子を持ったファイルが見つかりません: .\\*.csv2\n";
 const std::string kBadExtension = "kolvane-pack: 拡張子に使えない文字が含まれています\n";
 const std::string kNoFolder = "kolvane-pack: 正式なフォルダを選んで下さい\n";
 const std::string kNotesPacked = "1\r\n2\r\n" "3\r\n" "x\r\ny\n\r\n";
@@ -289,8 +289,8 @@ INSTANTIATE_TEST_SUITE_P(
         CliCase{"extension_given", {"@", "txt"}, false, 0, kDone, "", true},
         CliCase{"relative", {"."}, true, 0, kDone, "", true},
         CliCase{"list", {"--list", "@"}, false, 0, "a.txt\nB.TXT\nc.txt\n", "", false},
-        CliCase{"no_match", {"@", "csv2"}, false, 1, "", kNoMatch, false},
-        CliCase{"no_match_list", {"--list", "@", "csv2"}, false, 1, "", kNoMatch, false},
+        CliCase{"no_match", {".", "csv2"}, true, 1, "", kNoMatch, false},
+        CliCase{"no_match_list", {"--list", ".", "csv2"}, true, 1, "", kNoMatch, false},
         CliCase{"empty_extension", {"@", ""}, false, 1, "", "kolvane-pack: 拡張子を入力して下さい\n", false},
         CliCase{"bad_extension", {"@", "t|t"}, false, 1, "", kBadExtension, false},
         CliCase{"bad_extension_backslash", {"@", "a\\b"}, false, 1, "", kBadExtension, false},
@@ -578,7 +578,7 @@ TEST_P(CliWindowsReport, AReportThatCannotBePrintedKeepsTheStatusOfWhatHappened)
 
 INSTANTIATE_TEST_SUITE_P(
     ClosedPipe, CliWindowsReport,
-    testing::Values(LostReportCase{"pack", false, 0, "kolvane-pack: 報告を書き出せません（パックは完了しています）: "},
+    testing::Values(LostReportCase{"pack", false, 0, "kolvane-pack: 報告を出力できません (パックは完了しています): "},
                     LostReportCase{"list", true, 141, ""}),
     [](const testing::TestParamInfo<LostReportCase>& info) { return std::string(info.param.name); });
 

@@ -35,13 +35,13 @@ run() {
 }
 
 run C 0 "packed" .
-run C 1 "kolvane-pack: no file in this folder has the given extension" . csv
-run C 1 "kolvane-pack: no file in this folder has the given extension" --list . csv
+run C 1 "kolvane-pack: no file has the given extension: .\\*.csv" . csv
+run C 1 "kolvane-pack: no file has the given extension: .\\*.csv" --list . csv
 run C 3 "kolvane-pack: cannot open folder gone\\: no such file or folder" gone
 run C 2 "kolvane-pack: unknown option '--bogus'
 Try 'kolvane-pack --help' for more information." --bogus
 run ja_JP.UTF-8 0 "パック完了" .
-run ja_JP.UTF-8 1 "kolvane-pack: このフォルダ内に指定の拡張子を持ったファイルが見つかりません" --list . csv
+run ja_JP.UTF-8 1 "kolvane-pack: このフォルダ内に指定の拡張子を持ったファイルが見つかりません: .\\*.csv" --list . csv
 run ja_JP.UTF-8 3 "kolvane-pack: フォルダを開けません: gone\\: ファイルまたはフォルダが見つかりません" gone
 run ja_JP.UTF-8 2 "kolvane-pack: 不明なオプションです: '--bogus'
 詳しくは 'kolvane-pack --help' を実行してください。" --bogus

@@ -1,0 +1,74 @@
+#include "app/qt/WindowCommandLine.h"
+
+#include "platform/text/MessagesLocale.h"
+
+#include <string_view>
+
+#ifndef KOLVANE_VERSION
+#error "KOLVANE_VERSION must be defined by the build"
+#endif
+
+namespace kolvane {
+
+std::optional<int> WindowCommandLine::answer(int argc, char** argv, std::FILE* out)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--")
+            break;
+        std::string text;
+        if (argument == "--help" || argument == "-h")
+            text = help(MessagesLocale::japanese());
+        else if (argument == "--version")
+            text = version(MessagesLocale::japanese());
+        else
+            continue;
+        std::fputs(text.c_str(), out);
+        return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
+    }
+    return std::nullopt;
+}
+
+std::string WindowCommandLine::help(bool japanese)
+{
+    if (japanese) {
+        return "使い方: kolvane [--help | --version]\n"
+               "こるばーねのウィンドウを開きます。フォルダを選び、拡張子を入力して「こるばーね」\n"
+               "を押すと、名前がその拡張子で終わるファイルを、同じフォルダの alldata.拡張子 に\n"
+               "パックします。ウィンドウを使わずにパックするには kolvane-pack を使います\n"
+               "(kolvane-pack --help を参照)。\n"
+               "\n"
+               "  -h, --help     このヘルプを表示して終了する\n"
+               "      --version  バージョンとライセンスを表示して終了する\n";
+    }
+    return "Usage: kolvane [--help | --version]\n"
+           "Opens the kolvane window: choose a folder, type an extension and press\n"
+           "\"こるばーね\" to pack the folder's files of that extension into\n"
+           "alldata.<extension> in the same folder. kolvane-pack packs the same way\n"
+           "without a window (see kolvane-pack --help).\n"
+           "\n"
+           "  -h, --help     print this help and exit\n"
+           "      --version  print the version and the licence and exit\n";
+}
+
+std::string WindowCommandLine::version(bool japanese)
+{
+    std::string text = "kolvane " KOLVANE_VERSION "\n"
+                       "Copyright (c) the kolvane developers\n";
+    text += japanese ? "MIT ライセンスのもとで自由に使用・複製・改変・再配布できます。無保証です。\n"
+                     : "Free software under the MIT License: use, copy, change and share it freely.\n"
+                       "There is NO WARRANTY.\n";
+    return text;
+}
+
+std::string WindowCommandLine::noDisplay(bool japanese, const char* display)
+{
+    if (display == nullptr || *display == '\0') {
+        return japanese ? "kolvane: ウィンドウを開けません: ディスプレイがありません (DISPLAY が設定されていません)"
+                        : "kolvane: cannot open the window: no display (DISPLAY is not set)";
+    }
+    return japanese ? "kolvane: ウィンドウを開けません: ディスプレイ " + std::string(display) + " に接続できません"
+                    : "kolvane: cannot open the window: cannot connect to display " + std::string(display);
+}
+
+} // namespace kolvane

@@ -1,0 +1,10 @@
+#include "cli/CliArguments.h"
+
+namespace kolvane {
+
+std::vector<CliOption> CliArguments::platformOptions()
+{
+    return {};
+}
+
+} // namespace kolvane
