@@ -53,7 +53,7 @@ int wmain(int argc, wchar_t** argv)
             const kolvane::CliTexts texts(language);
             ConsoleText::write(stderr,
                                std::string(kolvane::CliMessage::kPrefix)
-                                   + texts.usageError({kolvane::UsageError::Kind::NotUnicode, {}}) + "\n"
+                                   + texts.usageError({kolvane::UsageError::Kind::NotUnicode, {}, {}}) + "\n"
                                    + std::string(texts.tryHelp()) + "\n",
                                CodePageEncoding::forRedirectedOutput());
             return CliPacker::kWrongUsage;
