@@ -1,3 +1,5 @@
+// Built on Windows too: mingw-w64's C runtime has getopt_long, with GNU's
+// rules, as glibc has it.
 #include "cli/CliArguments.h"
 
 #include <getopt.h>
