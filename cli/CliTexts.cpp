@@ -35,7 +35,7 @@ std::string CliTexts::help() const
                "                     そのまま出力する\n"
                "      --check        パックはせず、各ファイルの文字コード、改行、注意点と、\n"
                "                     出力の内容を表示する (何も書き込まず、ロックもしない)\n"
-               "      --json         --check と共に使う。結果を 1 つの JSON オブジェクトで出力する\n"
+               "      --json         --check と共に使う。結果を 1 つの JSON オブジェクトで出す\n"
                "  -q, --quiet        成功したときは何も表示しない\n"
                "      --no-progress  進行状況を表示しない (TERM=dumb のときも表示しない)\n"
             + platformOptions() +

@@ -147,7 +147,7 @@ TEST(CliCheck, ExitsZeroWhenNothingWarnsFiveWhenSomethingDoesOneAsThePackRefuses
         {"UTF-16BE without a BOM", {{"a.txt", "\x30\x0c\x4e\x86\x00\x0d\x00\x0a"s}}, {}, 1,
          "kolvane-pack: a.txt は UTF-16 のテキストです。このまま連結すると文字が壊れるため、パックしません\n"},
         {"no matching file: the pack's own refusal", {{"a.txt", "a"}}, {"csv"}, 1,
-         "kolvane-pack: このフォルダ内に指定の拡張子を持ったファイルが見つかりません\n"},
+         "kolvane-pack: このフォルダ内に指定の拡張子を持ったファイルが見つかりません: @/*.csv\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,8 +157,11 @@ TEST(CliCheck, ExitsZeroWhenNothingWarnsFiveWhenSomethingDoesOneAsThePackRefuses
         std::vector<std::string> arguments{"--check", temp.root().string()};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         const RunResult run = runPack(arguments);
+        std::string err = c.err;
+        if (const std::size_t at = err.find('@'); at != std::string::npos)
+            err.replace(at, 1, temp.root().string());
         EXPECT_EQ(run.exitStatus, c.status);
-        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.err, err);
     }
 }
 
