@@ -135,11 +135,20 @@ std::string CliWording::recovered(std::string_view outputPath) const
                       : "put back the output of an interrupted pack: " + std::string(outputPath);
 }
 
-std::string CliWording::notUndone(std::string_view outputPath) const
+std::string CliWording::notUndone(std::string_view outputPath, std::uint64_t from) const
 {
-    return japanese() ? oneLine(PackWording::notUndone(outputPath))
+    return japanese() ? oneLine(PackWording::notUndone(outputPath, from))
                       : joined("cannot undo an interrupted pack of ", outputPath,
-                               "another program changed the file since; left as it is");
+                               "another program changed the file since; left as it is; bytes from "
+                                   + std::to_string(from) + " on may be part of the interrupted pack");
+}
+
+std::string CliWording::recordUnfit(std::string_view outputPath, std::uint64_t from) const
+{
+    return japanese() ? oneLine(PackWording::recordUnfit(outputPath, from))
+                      : joined("cannot undo an interrupted pack of ", outputPath,
+                               "its journal no longer fits the file; left as it is; bytes from "
+                                   + std::to_string(from) + " on may be part of the interrupted pack");
 }
 
 std::string CliWording::leftAlone(std::string_view path) const

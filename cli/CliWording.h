@@ -32,7 +32,8 @@ public:
                                  std::string_view extension) const override;
     std::string restoreFailed(std::string_view outputPath, const FileResult& result) const override;
     std::string recovered(std::string_view outputPath) const override;
-    std::string notUndone(std::string_view outputPath) const override;
+    std::string notUndone(std::string_view outputPath, std::uint64_t from) const override;
+    std::string recordUnfit(std::string_view outputPath, std::uint64_t from) const override;
     std::string leftAlone(std::string_view path) const override;
     std::string journalUnusable(std::string_view journalPath, const FileResult& result) const override;
     std::string journalOfAnotherUser(std::string_view journalPath) const override;

@@ -1,208 +1,314 @@
 #include "packing/PackJournalRecord.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <utility>
 
 namespace kolvane {
 
 namespace {
 
 constexpr std::string_view kMagic = "kolvane-journal";
+constexpr std::string_view kVersionLine = "kolvane-journal 4\n";
 constexpr char kHex[] = "0123456789abcdef";
+constexpr std::size_t kNumber = 20; // decimal digits of any 64-bit number
+constexpr std::size_t kHash = 16;   // hex digits of a hash
+constexpr std::size_t kNameMax = 255;
 
+constexpr std::uint64_t kK1 = 0x9e3779b185ebca87u;
+constexpr std::uint64_t kK2 = 0xc2b2ae3d27d4eb4fu;
+constexpr std::uint64_t kK3 = 0x165667b19e3779f9u;
 
-std::optional<std::string> unhex(std::string_view hex)
+std::uint64_t rotl(std::uint64_t value, int by)
 {
-    if (hex.size() % 2 != 0)
-        return std::nullopt;
-    std::string bytes;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        unsigned value = 0;
-        const auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
-        if (error != std::errc() || end != hex.data() + i + 2)
-            return std::nullopt;
-        bytes.push_back(static_cast<char>(value));
-    }
-    return bytes;
+    return (value << by) | (value >> (64 - by));
 }
 
-
-bool number(std::string_view text, std::uint64_t& value)
+std::uint64_t load(const char* at)
 {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, 8);
+    return word;
 }
 
-// The number before the next stop in text, which then starts after that stop.
-bool field(std::string_view& text, char stop, std::uint64_t& value)
+std::uint64_t avalanche(std::uint64_t h)
 {
-    const std::size_t at = text.find(stop);
-    if (at == std::string_view::npos || !number(text.substr(0, at), value))
-        return false;
-    text.remove_prefix(at + 1);
-    return true;
+    h ^= h >> 33;
+    h *= kK2;
+    h ^= h >> 29;
+    h *= kK3;
+    h ^= h >> 32;
+    return h;
 }
 
-// "nn:" and kEdge bytes in hex, of which the first nn count, then a space.
-bool edgeField(std::string_view& text, std::string& bytes)
+// One piece's hash folded into a running hash, in order.
+std::uint64_t fold(std::uint64_t running, std::uint64_t piece)
 {
-    std::uint64_t size = 0;
-    constexpr std::size_t hexSize = 2 * PackJournalRecord::kEdge;
-    if (text.size() < 3 + hexSize + 1 || text[2] != ':' || !number(text.substr(0, 2), size)
-        || size > PackJournalRecord::kEdge || text[3 + hexSize] != ' ')
-        return false;
-    const std::optional<std::string> all = unhex(text.substr(3, hexSize));
-    if (!all)
-        return false;
-    bytes = all->substr(0, size);
-    text.remove_prefix(3 + hexSize + 1);
-    return true;
+    return avalanche((rotl(running, 29) ^ piece) * kK1);
 }
 
-constexpr std::size_t kCheckDigits = 16;
+constexpr std::uint64_t kSeed = 0x6b6f6c76616e6531u;
 
-// A 64-bit mix of bytes, eight at a time: a record torn by a power cut fails
-// it. It guards against tearing, not against anyone: no key, no secret.
-std::string checkOf(std::string_view bytes)
+// ---- writing
+
+void putNumber(std::string& text, std::uint64_t value)
 {
-    std::uint64_t hash = 0x9e3779b97f4a7c15u ^ bytes.size();
-    const auto mix = [&hash](std::uint64_t word) {
-        hash = (hash ^ word) * 0xff51afd7ed558ccdu;
-        hash ^= hash >> 32;
-    };
-    std::size_t at = 0;
-    for (; at + 8 <= bytes.size(); at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes.data() + at, 8);
-        mix(word);
-    }
-    std::uint64_t rest = 0;
-    std::memcpy(&rest, bytes.data() + at, bytes.size() - at);
-    mix(rest);
-    std::string hex(kCheckDigits, '0');
-    for (std::size_t i = 0; i < kCheckDigits; ++i)
-        hex[kCheckDigits - 1 - i] = kHex[(hash >> (4 * i)) & 0xF];
-    return hex;
+    char digits[kNumber];
+    const auto [end, error] = std::to_chars(digits, digits + kNumber, value);
+    const std::size_t size = static_cast<std::size_t>(end - digits);
+    text.append(kNumber - size, '0').append(digits, size).push_back(' ');
 }
 
-} // namespace
-
-PackJournalRecord::Append PackJournalRecord::appendOf(std::uint64_t start, std::string_view data)
+void putHash(std::string& text, std::uint64_t value)
 {
-    const std::size_t edge = std::min(data.size(), kEdge);
-    return {start, start + data.size(), std::string(data.substr(0, edge)), std::string(data.substr(data.size() - edge))};
+    for (int i = static_cast<int>(kHash) - 1; i >= 0; --i)
+        text.push_back(kHex[(value >> (4 * i)) & 0xF]);
 }
 
-namespace {
-
-// The part of a record after the output's name: the append's start, end, first
-// and last bytes, the check of them, "end".
-constexpr std::size_t kAppendPart = 2 * 21 + 2 * (3 + 2 * PackJournalRecord::kEdge + 1) + kCheckDigits + 5;
-
-// Writes append's part at to, kAppendPart bytes.
-void putAppend(char* to, const PackJournalRecord::Append& append)
+void putIdentity(std::string& text, const FileIdentity& id)
 {
-    char* const start = to;
-    const auto wide = [&to](std::uint64_t value) {
-        char digits[20];
-        const auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-        const std::size_t size = static_cast<std::size_t>(end - digits);
-        std::memset(to, '0', 20 - size);
-        std::memcpy(to + 20 - size, digits, size);
-        to[20] = ' ';
-        to += 21;
-    };
-    const auto edge = [&to](const std::string& bytes) {
-        to[0] = static_cast<char>('0' + bytes.size() / 10);
-        to[1] = static_cast<char>('0' + bytes.size() % 10);
-        to[2] = ':';
-        std::memset(to + 3, '0', 2 * PackJournalRecord::kEdge);
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(bytes[i]);
-            to[3 + 2 * i] = kHex[byte >> 4];
-            to[4 + 2 * i] = kHex[byte & 0xF];
-        }
-        to[3 + 2 * PackJournalRecord::kEdge] = ' ';
-        to += 3 + 2 * PackJournalRecord::kEdge + 1;
-    };
-    wide(append.start);
-    wide(append.end);
-    edge(append.head);
-    edge(append.tail);
-    const std::string check = checkOf(std::string_view(start, static_cast<std::size_t>(to - start)));
-    std::memcpy(to, check.data(), kCheckDigits);
-    std::memcpy(to + kCheckDigits, " end\n", 5);
+    putNumber(text, id.volume);
+    putNumber(text, id.file);
+    putNumber(text, id.fileHigh);
 }
 
-} // namespace
-
-// One line: magic, the version, existed or new, volume, file (its low and
-// high halves: a 128-bit number on ReFS), size, the
-// output's name as its length, ':' and its bytes, then the append's part: its
-// start, end, first and last bytes, a check of that part, "end". Numbers are
-// written 20 digits wide, edges 32 bytes wide, so that the append's part keeps
-// its length and is written over in place.
-std::string PackJournalRecord::encode(const Record& record)
+// The header: whether the output existed, the folder, the journal, the output
+// (or '-' and zeros while it is not made), the old size, the name, a check.
+std::string header(const PackJournalRecord::Record& record)
 {
-    const auto wide = [](std::uint64_t value) {
-        std::string digits = std::to_string(value);
-        return std::string(20 - digits.size(), '0') + digits + " ";
-    };
-    std::string text(kMagic);
-    text.append(" 3 ").append(record.existed ? "existed " : "new ");
-    text.append(wide(record.identity.volume)).append(wide(record.identity.file));
-    text.append(wide(record.identity.fileHigh)).append(wide(record.size));
-    text.append(std::to_string(record.outputName.size())).append(":").append(record.outputName).append(" ");
-    text.append(kAppendPart, ' ');
-    putAppend(text.data() + text.size() - kAppendPart,
-              record.lastAppend.value_or(Append{record.size, record.size, {}, {}}));
+    std::string text(kVersionLine);
+    text.append(record.existed ? "existed " : "new     ");
+    putIdentity(text, record.folder);
+    putIdentity(text, record.journal);
+    text.append(record.output ? "y " : "- ");
+    putIdentity(text, record.output.value_or(FileIdentity{}));
+    putNumber(text, record.size);
+    const std::string& name = record.outputName;
+    text.push_back(static_cast<char>('0' + name.size() / 100));
+    text.push_back(static_cast<char>('0' + name.size() / 10 % 10));
+    text.push_back(static_cast<char>('0' + name.size() % 10));
+    text.append(":").append(name).append(" ");
+    putHash(text, PackJournalRecord::hashOf(text));
+    text.push_back('\n');
     return text;
 }
 
-void PackJournalRecord::rewriteAppend(std::string& encoded, const Append& append)
+// The chunk's part, up to its last piece: 'C' (or '-' with no chunk), its start,
+// end, running hash and count, a check of those and the pieces, the pieces.
+std::string chunkPart(const std::optional<PackJournalRecord::Chunk>& chunk)
 {
-    putAppend(encoded.data() + encoded.size() - kAppendPart, append);
+    std::string text(chunk ? "C " : "- ");
+    const PackJournalRecord::Chunk none;
+    const PackJournalRecord::Chunk& c = chunk ? *chunk : none;
+    putNumber(text, c.start);
+    putNumber(text, c.end);
+    putHash(text, c.before);
+    text.push_back(' ');
+    putNumber(text, c.pieces.size());
+    std::string pieces;
+    for (const std::uint64_t piece : c.pieces)
+        putHash(pieces, piece);
+    putHash(text, PackJournalRecord::hashOf(text + pieces));
+    text.push_back(' ');
+    return text + pieces;
+}
+
+constexpr std::size_t kChunkFixed = 2 + 3 * (kNumber + 1) + kHash + 1 + kHash + 1;
+constexpr std::size_t kChunkPart = kChunkFixed + PackJournalRecord::kMaxPieces * kHash + 1;
+
+// ---- reading
+
+bool number(std::string_view& text, std::uint64_t& value)
+{
+    if (text.size() < kNumber + 1 || text[kNumber] != ' ')
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + kNumber, value);
+    if (error != std::errc() || end != text.data() + kNumber)
+        return false;
+    text.remove_prefix(kNumber + 1);
+    return true;
+}
+
+bool hash(std::string_view& text, std::uint64_t& value)
+{
+    if (text.size() < kHash)
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + kHash, value, 16);
+    if (error != std::errc() || end != text.data() + kHash)
+        return false;
+    text.remove_prefix(kHash);
+    return true;
+}
+
+bool identity(std::string_view& text, FileIdentity& id)
+{
+    return number(text, id.volume) && number(text, id.file) && number(text, id.fileHigh);
+}
+
+bool word(std::string_view& text, std::string_view expected)
+{
+    if (!text.starts_with(expected))
+        return false;
+    text.remove_prefix(expected.size());
+    return true;
+}
+
+std::optional<PackJournalRecord::Chunk> decodeChunk(std::string_view text)
+{
+    const std::string_view whole = text;
+    const bool some = text.starts_with("C ");
+    if (!some && !text.starts_with("- "))
+        return std::nullopt;
+    text.remove_prefix(2);
+    PackJournalRecord::Chunk chunk;
+    std::uint64_t count = 0;
+    std::uint64_t check = 0;
+    if (!number(text, chunk.start) || !number(text, chunk.end) || !hash(text, chunk.before) || !word(text, " ")
+        || !number(text, count) || count > PackJournalRecord::kMaxPieces || chunk.end < chunk.start)
+        return std::nullopt;
+    const std::string_view checked = whole.substr(0, whole.size() - text.size());
+    if (!hash(text, check) || !word(text, " ") || text.size() < count * kHash)
+        return std::nullopt;
+    const std::string_view pieces = text.substr(0, count * kHash);
+    if (PackJournalRecord::hashOf(std::string(checked).append(pieces)) != check)
+        return std::nullopt;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint64_t piece = 0;
+        hash(text, piece);
+        chunk.pieces.push_back(piece);
+    }
+    if (!some)
+        return std::nullopt;
+    return chunk;
+}
+
+} // namespace
+
+std::uint64_t PackJournalRecord::hashOf(std::string_view bytes)
+{
+    const char* at = bytes.data();
+    const std::size_t size = bytes.size();
+    std::size_t i = 0;
+    std::uint64_t h;
+    if (size >= 32) {
+        // Four lanes, so that a long piece is hashed at the speed of memory.
+        std::uint64_t v[4] = {kSeed + kK1 + kK2, kSeed + kK2, kSeed, kSeed - kK1};
+        for (; i + 32 <= size; i += 32) {
+            for (int lane = 0; lane < 4; ++lane)
+                v[lane] = rotl(v[lane] + load(at + i + 8 * lane) * kK2, 31) * kK1;
+        }
+        h = rotl(v[0], 1) + rotl(v[1], 7) + rotl(v[2], 12) + rotl(v[3], 18);
+        for (const std::uint64_t lane : v)
+            h = (h ^ (rotl(lane * kK2, 31) * kK1)) * kK1 + kK3;
+    } else {
+        h = kSeed + kK3;
+    }
+    h += size;
+    for (; i + 8 <= size; i += 8)
+        h = rotl(h ^ (rotl(load(at + i) * kK2, 31) * kK1), 27) * kK1 + kK3;
+    if (i < size) {
+        std::uint64_t rest = 0;
+        std::memcpy(&rest, at + i, size - i);
+        h = rotl(h ^ (rest * kK1), 23) * kK2 + kK3;
+    }
+    return avalanche(h);
+}
+
+PackJournalRecord::Proof::Proof(std::uint64_t base) : end_(base), whole_(kSeed) {}
+
+PackJournalRecord::Chunk PackJournalRecord::Proof::chunkOf(std::string_view data) const
+{
+    Chunk chunk{end_, end_ + data.size(), value(), {}};
+    std::uint64_t at = end_;
+    while (!data.empty()) {
+        const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(kPage - at % kPage, data.size()));
+        chunk.pieces.push_back(hashOf(data.substr(0, piece)));
+        data.remove_prefix(piece);
+        at += piece;
+    }
+    return chunk;
+}
+
+void PackJournalRecord::Proof::add(std::string_view data, const Chunk& chunk)
+{
+    std::size_t piece = 0;
+    while (!data.empty()) {
+        const std::size_t room = static_cast<std::size_t>(kPage - end_ % kPage);
+        const std::size_t size = std::min(room, data.size());
+        if (partial_.empty() && size == room) {
+            // A whole piece of this chunk: its hash is the one recorded.
+            whole_ = fold(whole_, chunk.pieces[piece]);
+        } else {
+            partial_.append(data.substr(0, size));
+            if (size == room) {
+                whole_ = fold(whole_, hashOf(partial_));
+                partial_.clear();
+            }
+        }
+        data.remove_prefix(size);
+        end_ += size;
+        ++piece;
+    }
+}
+
+std::uint64_t PackJournalRecord::Proof::value() const
+{
+    return partial_.empty() ? whole_ : fold(whole_, hashOf(partial_));
+}
+
+std::string PackJournalRecord::encode(const Record& record)
+{
+    std::string text = header(record) + chunkPart(record.chunk);
+    // Padded to the length of the longest chunk, so that every record of this
+    // output is written over the one before in place.
+    text.resize(header(record).size() + kChunkPart - 1, ' ');
+    text.push_back('\n');
+    return text;
+}
+
+std::size_t PackJournalRecord::rewrite(std::string& encoded, const Record& record)
+{
+    const std::string part = header(record) + chunkPart(record.chunk);
+    encoded.replace(0, part.size(), part);
+    return part.size();
 }
 
 std::optional<PackJournalRecord::Record> PackJournalRecord::decode(std::string_view bytes)
 {
-    if (bytes.size() > kSizeLimit || !bytes.starts_with(kMagic) || !bytes.ends_with(" end\n"))
+    if (bytes.size() > kSizeLimit || !word(bytes, kVersionLine))
         return std::nullopt;
-    bytes.remove_prefix(kMagic.size());
+    const std::string_view whole = bytes;
     Record record;
-    // Version 2 kept the low half of the file number alone.
-    const bool highHalf = bytes.starts_with(" 3 ");
-    if (!highHalf && !bytes.starts_with(" 2 "))
-        return std::nullopt;
-    bytes.remove_prefix(3);
-    const std::string_view existed = "existed ", created = "new ";
-    if (bytes.starts_with(existed)) {
+    if (word(bytes, "existed "))
         record.existed = true;
-        bytes.remove_prefix(existed.size());
-    } else if (bytes.starts_with(created)) {
-        bytes.remove_prefix(created.size());
-    } else {
+    else if (!word(bytes, "new     "))
         return std::nullopt;
-    }
-    std::uint64_t nameSize = 0;
-    if (!field(bytes, ' ', record.identity.volume) || !field(bytes, ' ', record.identity.file)
-        || (highHalf && !field(bytes, ' ', record.identity.fileHigh)) || !field(bytes, ' ', record.size) || !field(bytes, ':', nameSize) || nameSize == 0
-        || nameSize >= bytes.size())
+    FileIdentity output;
+    if (!identity(bytes, record.folder) || !identity(bytes, record.journal))
         return std::nullopt;
-    record.outputName = std::string(bytes.substr(0, nameSize));
-    bytes.remove_prefix(nameSize);
-    if (!bytes.starts_with(" ") || record.outputName.find_first_of("/\\") != std::string::npos)
+    const bool made = bytes.starts_with("y ");
+    if (!made && !bytes.starts_with("- "))
         return std::nullopt;
-    bytes.remove_prefix(1);
-    // The append's part is all that is ever written over: torn, it tells nothing.
-    const std::string_view appendPart = bytes;
-    Append last;
-    if (field(bytes, ' ', last.start) && field(bytes, ' ', last.end) && last.start <= last.end
-        && edgeField(bytes, last.head) && edgeField(bytes, last.tail) && bytes.size() == kCheckDigits + 5
-        && bytes.substr(0, kCheckDigits) == checkOf(appendPart.substr(0, appendPart.size() - bytes.size())))
-        record.lastAppend = last;
+    bytes.remove_prefix(2);
+    if (!identity(bytes, output) || !number(bytes, record.size) || bytes.size() < 4 || bytes[3] != ':')
+        return std::nullopt;
+    std::size_t nameSize = 0;
+    const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + 3, nameSize);
+    if (error != std::errc() || end != bytes.data() + 3 || nameSize == 0 || nameSize > kNameMax
+        || bytes.size() < 4 + nameSize + 1 + kHash + 1)
+        return std::nullopt;
+    record.outputName = std::string(bytes.substr(4, nameSize));
+    bytes.remove_prefix(4 + nameSize);
+    std::uint64_t check = 0;
+    const std::size_t checked = kVersionLine.size() + whole.size() - bytes.size() + 1;
+    if (!word(bytes, " ") || !hash(bytes, check) || !word(bytes, "\n")
+        || check != hashOf(std::string(kVersionLine).append(whole.substr(0, checked - kVersionLine.size())))
+        || record.outputName.find_first_of("/\\") != std::string::npos)
+        return std::nullopt;
+    if (made)
+        record.output = output;
+    // The chunk's part is all that is written over without a sync: torn, it
+    // tells nothing, and the rest still holds.
+    record.chunk = decodeChunk(bytes);
     return record;
 }
 

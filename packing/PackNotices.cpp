@@ -25,7 +25,7 @@ void PackNotices::add(const PackRecovery::Result& result)
         if (pending || told(result.path))
             return;
     }
-    if (result.outcome == Outcome::LeftAlone)
+    if (result.outcome == Outcome::LeftAlone || result.outcome == Outcome::Unfit)
         ++outputsLeftAlone_;
     pending_.push_back(result);
 }
@@ -56,7 +56,10 @@ void PackNotices::tell(PackWindow& window)
             window.showNotice(wording.recovered(shown));
             break;
         case Outcome::LeftAlone:
-            window.showNotice(wording.notUndone(shown));
+            window.showNotice(wording.notUndone(shown, r.from));
+            break;
+        case Outcome::Unfit:
+            window.showNotice(wording.recordUnfit(shown, r.from));
             break;
         case Outcome::Failed:
             window.showNotice(wording.restoreFailed(shown, r.reason));

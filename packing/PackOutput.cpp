@@ -52,6 +52,7 @@ PackOutput::Locking PackOutput::lock(PackNotices& notices)
         case Outcome::NotOurs:
             return {Lock::NotAJournal, {}};
         case Outcome::LeftAlone:
+        case Outcome::Unfit:
             return {Lock::NotUndone, {}};
         case Outcome::Failed:
             return {Lock::NotPutBack, {}};
@@ -59,53 +60,97 @@ PackOutput::Locking PackOutput::lock(PackNotices& notices)
     }
 }
 
-FileResult PackOutput::start(std::string_view firstAppend)
+FileResult PackOutput::start()
 {
-    const FileResultOr<OutputFile::Prepared> prepared = OutputFile::prepare(path_);
-    if (!prepared.ok())
-        return prepared.result();
-    before_ = prepared->state;
-    created_ = prepared->origin == OutputFile::Origin::Created;
-    PackJournalRecord::Record record;
-    record.outputName = outputName_;
-    record.existed = !created_;
-    record.identity = before_.identity;
-    record.size = before_.size;
-    record.lastAppend = PackJournalRecord::appendOf(before_.size, firstAppend);
-    recordText_ = PackJournalRecord::encode(record);
+    const FileResultOr<FileIdentity> journal = journal_.identity();
+    const FileResultOr<FileIdentity> folder = journal_.folderIdentity();
+    if (!journal.ok())
+        return journal.result();
+    if (!folder.ok())
+        return folder.result();
+    for (;;) {
+        const FileResultOr<FileState> found = OutputFile::find(folder_, outputName_);
+        const bool absent = !found.ok() && OutputFile::isAbsent(found.result());
+        if (!found.ok() && !absent)
+            return found.result();
+        record_ = {};
+        record_.outputName = outputName_;
+        record_.existed = !absent;
+        record_.folder = *folder;
+        record_.journal = *journal;
+        if (!absent) {
+            record_.output = found->identity;
+            record_.size = found->size;
+        }
+        recordText_ = PackJournalRecord::encode(record_);
+        // Durable before the output is made or touched: a pack killed from here
+        // on leaves a journal that tells it.
+        if (FileResult recorded = journal_.writeDurably(recordText_); !recorded.ok())
+            return recorded;
+        if (!absent) {
+            before_ = *found;
+            break;
+        }
+        const FileResultOr<FileState> made = OutputFile::create(folder_, outputName_, [this](const FileState& state) {
+            record_.output = state.identity;
+            const std::size_t changed = PackJournalRecord::rewrite(recordText_, record_);
+            return journal_.writeOver(std::string_view(recordText_).substr(0, changed));
+        });
+        if (made.ok()) {
+            before_ = *made;
+            created_ = true;
+            break;
+        }
+        // Made meanwhile by someone else: theirs, appended to as found.
+        if (!OutputFile::isTaken(made.result()))
+            return made.result();
+    }
     last_ = before_;
+    proof_.emplace(before_.size);
     started_ = true;
-    return journal_.writeDurably(recordText_);
+    return FileResult::success();
+}
+
+FileResult PackOutput::recordChunk(std::string_view chunk)
+{
+    record_.chunk = proof_->chunkOf(chunk);
+    const std::size_t changed = PackJournalRecord::rewrite(recordText_, record_);
+    // Not synced: a process that dies leaves it to the system, which writes it
+    // out; only a power cut can lose it, and then recovery leaves the output
+    // alone rather than cut what it cannot prove is the pack's.
+    return journal_.writeOver(std::string_view(recordText_).substr(0, changed));
 }
 
 FileResult PackOutput::append(std::string_view data)
 {
     if (!started_) {
-        FileResult started = start(data);
+        FileResult started = start();
         if (!started.ok())
             return started;
-    } else {
-        // Not synced: a process that dies leaves it to the system, which writes
-        // it out; only a power cut can lose it, and then recovery leaves the
-        // output alone rather than cut what it cannot prove is the pack's.
-        PackJournalRecord::rewriteAppend(recordText_, PackJournalRecord::appendOf(last_.size, data));
-        FileResult recorded = journal_.writeOver(recordText_);
+    }
+    while (!data.empty()) {
+        const std::string_view chunk = data.substr(0, PackJournalRecord::kChunk);
+        FileResult recorded = recordChunk(chunk);
         if (!recorded.ok())
             return recorded;
+        const OutputFile::Appended written = OutputFile::append(folder_, outputName_, chunk, last_);
+        if (!written.result.ok() && written.result.error == FileError::ChangedByOther)
+            tainted_ = true;
+        appended_ = appended_ || written.after != last_;
+        last_ = written.after;
+        if (!written.result.ok())
+            return written.result;
+        proof_->add(chunk, *record_.chunk);
+        data.remove_prefix(chunk.size());
     }
-    const OutputFile::Appended written = OutputFile::append(folder_, outputName_, data, last_);
-    if (!written.result.ok() && written.result.error == FileError::ChangedByOther)
-        tainted_ = true;
-    appended_ = appended_ || written.after != last_;
-    last_ = written.after;
-    return written.result;
+    return FileResult::success();
 }
 
 FileResult PackOutput::makeDurable()
 {
     if (!started_)
         return FileResult::success();
-    return OutputFile::sync(path_, last_.identity);
+    return OutputFile::sync(folder_, outputName_, last_.identity);
 }
 
 FileResult PackOutput::complete()
@@ -134,16 +179,17 @@ FileResult PackOutput::restore()
         release();
         return FileResult::success();
     }
+    // Through the folder held: a folder renamed meanwhile is put back all the same.
     FileResult result = FileResult::success();
     if (started_) {
         if (tainted_) {
             result = FileResult::failure(FileError::ChangedByOther);
         } else if (created_) {
-            result = OutputFile::remove(path_, last_, OutputFile::SizeCheck::Exact);
+            result = OutputFile::remove(folder_, outputName_, last_, OutputFile::SizeCheck::Exact);
             if (!result.ok() && result.error == FileError::NotFound)
                 result = FileResult::success(); // gone already: as it was
         } else if (appended_) {
-            result = OutputFile::truncate(path_, last_, OutputFile::SizeCheck::Exact, before_.size);
+            result = OutputFile::truncate(folder_, outputName_, last_, OutputFile::SizeCheck::Exact, before_.size);
         }
         if (!result.ok() && result.error == FileError::Replaced)
             result = FileResult::failure(FileError::ChangedByOther);
@@ -156,8 +202,12 @@ FileResult PackOutput::restore()
         return result;
     }
     started_ = false;
-    const FileResult released = release();
-    return result.ok() ? released : result;
+    // Emptied first, so that no other name of the journal holds a record to
+    // act on; and the output, exactly as it was, is told so whatever became of
+    // the journal (removed meanwhile, say): an empty journal holds nothing.
+    if (journal_.writeDurably({}).ok() || result.ok())
+        release();
+    return result;
 }
 
 } // namespace kolvane

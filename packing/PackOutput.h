@@ -1,12 +1,14 @@
 #pragma once
 
 #include "packing/PackJournal.h"
+#include "packing/PackJournalRecord.h"
 #include "packing/PackNotices.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/FileResult.h"
 #include "platform/files/FolderHandle.h"
 #include "platform/files/JournalFile.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,8 +18,10 @@ namespace kolvane {
 //
 // lock() takes the lock on the output's journal. The first append records in
 // the journal, durably, how the output was (absent, or which file and how long)
-// and where that append starts and ends, and only then writes; each later
-// append first records its own start and end there. makeDurable(), then
+// before it makes or touches the output; a made output is recorded before it
+// gets its name where the system allows. Every chunk of every append (kChunk
+// bytes at most) is recorded there, with the proof that tells its bytes as the
+// pack's (PackJournalRecord), before it is written. makeDurable(), then
 // complete() and release() end the pack; restore() puts the output back as it
 // was, but only when it is still exactly as this pack's last append left it,
 // and then removes the journal. Until then a crash leaves the journal for the
@@ -49,6 +53,7 @@ public:
     // no journal of ours does not: the refusal (NotAJournal) names it.
     Locking lock(PackNotices& notices);
 
+    // Records and writes data a chunk at a time (recordChunk, then the write).
     FileResult append(std::string_view data);
     // Every append made: makes the output last. It can still be put back.
     FileResult makeDurable();
@@ -62,7 +67,9 @@ public:
     FileResult restore();
 
 private:
-    FileResult start(std::string_view firstAppend);
+    FileResult start();
+    // Records, without waiting for the disk, that chunk is written next.
+    FileResult recordChunk(std::string_view chunk);
 
     std::string folderText_;
     std::string extension_;
@@ -70,7 +77,9 @@ private:
     std::string outputName_;
     FolderHandle folder_; // held from the lock on, so that appends skip the path walk
     JournalFile journal_;
-    std::string recordText_; // the journal's record, its append's part rewritten for each append
+    PackJournalRecord::Record record_;
+    std::string recordText_; // the journal's record as written, rewritten in place for each chunk
+    std::optional<PackJournalRecord::Proof> proof_; // of this pack's bytes in the output
     bool started_ = false; // the output is opened (or made) and its record lasts
     bool created_ = false; // it was made by this pack
     bool appended_ = false; // bytes of this pack are in it

@@ -4,9 +4,7 @@
 #include "packing/PackJournalRecord.h"
 #include "platform/files/OutputFile.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <charconv>
 #include <optional>
 
 namespace kolvane {
@@ -14,70 +12,132 @@ namespace kolvane {
 namespace {
 
 using Outcome = PackRecovery::Outcome;
+using Record = PackJournalRecord::Record;
+using Chunk = PackJournalRecord::Chunk;
+constexpr std::uint64_t kPage = PackJournalRecord::kPage;
 
-// size bytes of the file at path from offset; empty when they cannot be read.
-std::string bytesAt(const std::string& path, std::uint64_t offset, std::size_t size)
+// The output's name and old size in a record of the formats before this one,
+// which no longer fit: its output is told, never touched.
+std::optional<std::pair<std::string, std::uint64_t>> olderRecord(std::string_view bytes)
 {
-    std::ifstream in(std::filesystem::path(std::u8string(path.begin(), path.end())), std::ios::binary);
-    std::string bytes(size, '\0');
-    if (!in.seekg(static_cast<std::streamoff>(offset)) || !in.read(bytes.data(), static_cast<std::streamsize>(size)))
-        return {};
-    return bytes;
+    // "kolvane-journal 2 existed|new <volume> <file> <size> <length>:<name> ...";
+    // version 3 has the file number's high half after its low one.
+    std::size_t numbers = 0;
+    if (bytes.starts_with("kolvane-journal 2 "))
+        numbers = 3;
+    else if (bytes.starts_with("kolvane-journal 3 "))
+        numbers = 4;
+    else
+        return std::nullopt;
+    bytes.remove_prefix(18);
+    bytes.remove_prefix(bytes.starts_with("existed ") ? 8 : bytes.starts_with("new ") ? 4 : bytes.size());
+    if (bytes.size() < numbers * 21)
+        return std::nullopt;
+    std::uint64_t size = 0;
+    std::size_t nameSize = 0;
+    const char* at = bytes.data() + (numbers - 1) * 21;
+    if (std::from_chars(at, at + 20, size).ptr != at + 20)
+        return std::nullopt;
+    bytes.remove_prefix(numbers * 21);
+    const auto [end, error] = std::from_chars(bytes.data(), bytes.data() + bytes.size(), nameSize);
+    const std::size_t digits = static_cast<std::size_t>(end - bytes.data());
+    if (error != std::errc() || nameSize == 0 || digits + 1 + nameSize > bytes.size() || bytes[digits] != ':')
+        return std::nullopt;
+    const std::string name(bytes.substr(digits + 1, nameSize));
+    if (name.find_first_of("/\\") != std::string::npos)
+        return std::nullopt;
+    return std::pair{name, size};
 }
 
-// A write the system cut short ends where a page of the file ends: it copies
-// the bytes a page at a time, and a process killed in a write stops between
-// pages.
-constexpr std::uint64_t kPage = 4096;
-
-// Whether a file of size, at path, ends within the append recorded, with that
-// append's own bytes there: nothing of it, all of it (its first and last bytes
-// where they belong), or a part ending at a page's end (its first bytes where
-// they belong). A file that ends anywhere else holds another program's bytes.
-bool endsInAppend(const std::string& path, std::uint64_t size, const PackJournalRecord::Append& append)
+// Whether the output, now of now.size, holds past its old end only the bytes
+// the pack wrote: it ends where a write of the chunk under way can end (its
+// start, its end, a page's end), the bytes before the chunk hash to the running
+// hash recorded, and each piece of the chunk it holds to its hash.
+bool provenThePacks(const FolderHandle& folder, const Record& record, const Chunk& chunk, const FileState& now)
 {
-    if (size < append.start || size > append.end)
+    const std::uint64_t size = now.size;
+    if (size < chunk.start || size > chunk.end || chunk.start < record.size)
         return false;
-    if (size == append.start)
-        return true;
-    if (size != append.end && size % kPage != 0)
+    if (size != chunk.start && size != chunk.end && size % kPage != 0)
         return false;
-    const std::size_t written = static_cast<std::size_t>(std::min<std::uint64_t>(size - append.start, append.head.size()));
-    if (bytesAt(path, append.start, written) != append.head.substr(0, written))
+    PackJournalRecord::Proof before(record.size);
+    bool proven = true;
+    std::uint64_t at = chunk.start;
+    std::size_t piece = 0;
+    const FileResult read = OutputFile::readBack(
+        folder, record.outputName, now, record.size, size, [&](std::string_view bytes) {
+            // The pack's earlier bytes go to the running hash; the chunk's, piece by piece.
+            if (before.end() < chunk.start) {
+                const std::size_t earlier =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(chunk.start - before.end(), bytes.size()));
+                before.add(bytes.substr(0, earlier));
+                bytes.remove_prefix(earlier);
+                if (before.end() < chunk.start)
+                    return;
+            }
+            if (before.end() == chunk.start && at == chunk.start)
+                proven = proven && before.value() == chunk.before;
+            // Read pieces are at most 1 MiB, so a piece of a page never spans two.
+            while (!bytes.empty() && proven) {
+                const std::size_t size = static_cast<std::size_t>(
+                    std::min<std::uint64_t>(kPage - at % kPage, chunk.end - at));
+                if (bytes.size() < size || piece >= chunk.pieces.size()) {
+                    proven = false;
+                    return;
+                }
+                proven = PackJournalRecord::hashOf(bytes.substr(0, size)) == chunk.pieces[piece];
+                bytes.remove_prefix(size);
+                at += size;
+                ++piece;
+            }
+        });
+    if (!read.ok())
         return false;
-    return size != append.end || bytesAt(path, append.end - append.tail.size(), append.tail.size()) == append.tail;
+    if (before.end() == chunk.start && at == chunk.start)
+        proven = proven && before.value() == chunk.before;
+    return proven;
 }
 
-// What the record of an interrupted pack tells to do with its output at path,
-// done: only bytes that are provably the pack's own are taken away.
-PackRecovery::Result putBackOutput(const std::string& path, const PackJournalRecord::Record& record)
+// What the record of an interrupted pack tells to do with its output, done:
+// only bytes proven the pack's own are taken away.
+PackRecovery::Result putBackOutput(const FolderHandle& folder, const std::string& path, const Record& record)
 {
-    const FileResultOr<FileState> looked = OutputFile::state(path);
+    const std::string& name = record.outputName;
+    const FileResultOr<FileState> looked = OutputFile::state(folder, name);
     if (!looked.ok() && looked.result().error != FileError::NotFound)
         return {Outcome::Failed, path, looked.result()};
-    // Gone or another file: what the pack made is not there. An output that was
-    // there before and is no longer is not ours to bring back.
-    if (!looked.ok() || looked->identity != record.identity)
-        return {record.existed ? Outcome::LeftAlone : Outcome::Nothing, path, {}};
-    const FileState& now = *looked;
-    if (record.existed && now.size == record.size)
+    // Gone: nothing of the pack is there. Not made yet: the pack names the file
+    // it makes only once its record holds it, so a file there is not its own.
+    if (!looked.ok() || !record.output)
         return {Outcome::Nothing, path, {}};
-    // It ends inside or at the end of the append under way: every byte past the
-    // old end is the pack's. Without a whole record of that append, only a file
-    // the pack made and never wrote to is known.
-    const bool ours = record.lastAppend ? endsInAppend(path, now.size, *record.lastAppend)
-                                        : !record.existed && now.size == 0;
+    const FileState& now = *looked;
+    const PackRecovery::Result leftAlone{Outcome::LeftAlone, path, {}, record.size};
+    // Another file at the name: saved there since, by another program.
+    if (now.identity != *record.output)
+        return leftAlone;
+    if (now.size == record.size && record.existed)
+        return {Outcome::Nothing, path, {}};
+    const bool ours = now.size == record.size
+        || (record.chunk && provenThePacks(folder, record, *record.chunk, now));
     if (!ours)
-        return {Outcome::LeftAlone, path, {}};
+        return leftAlone;
     // Exactly as looked at: a writer that got in since is not cut.
     const FileResult done = record.existed
-        ? OutputFile::truncate(path, now, OutputFile::SizeCheck::Exact, record.size)
-        : OutputFile::remove(path, now, OutputFile::SizeCheck::Exact);
+        ? OutputFile::truncate(folder, name, now, OutputFile::SizeCheck::Exact, record.size)
+        : OutputFile::remove(folder, name, now, OutputFile::SizeCheck::Exact);
     if (done.ok())
         return {Outcome::PutBack, path, {}};
     if (done.error == FileError::ChangedByOther || done.error == FileError::Replaced || done.error == FileError::NotFound)
-        return {Outcome::LeftAlone, path, {}};
+        return leftAlone;
     return {Outcome::Failed, path, done};
+}
+
+// Whether the journal held is the file its record names, in the folder it names.
+bool fits(const JournalFile& journal, const Record& record)
+{
+    const FileResultOr<FileIdentity> itself = journal.identity();
+    const FileResultOr<FileIdentity> folder = journal.folderIdentity();
+    return itself.ok() && folder.ok() && *itself == record.journal && *folder == record.folder;
 }
 
 } // namespace
@@ -96,28 +156,42 @@ PackRecovery::Result PackRecovery::recover(const std::string& folderText, Journa
         return {Outcome::NotOurs, journal.path(), {}};
     }
     Result recovery;
-    const std::optional<PackJournalRecord::Record> record = PackJournalRecord::decode(*bytes);
-    // Only a record of this journal's own output counts: anything else, a record
-    // cut short included, was written before any append.
+    bool emptied = true; // what was acted on is emptied before it goes
+    const std::optional<Record> record = PackJournalRecord::decode(*bytes);
     const std::string_view prefix = "alldata.";
-    if (record && record->outputName.starts_with(prefix)
-        && PackJournal::sameName(folderText + PackJournal::nameFor(std::string_view(record->outputName).substr(prefix.size())),
-                    journal.path())) {
-        recovery.path = folderText + record->outputName;
-        recovery = putBackOutput(recovery.path, *record);
+    if (!record) {
+        // Cut short at its first write, before the output was touched: nothing.
+        // A record of the format before tells of an output it cannot prove.
+        if (const auto older = olderRecord(*bytes)) {
+            recovery = {Outcome::Unfit, folderText + older->first, {}, older->second};
+            emptied = false;
+        }
+    } else if (!fits(journal, *record)
+               || !record->outputName.starts_with(prefix)
+               || !PackJournal::sameName(
+                   folderText + PackJournal::nameFor(std::string_view(record->outputName).substr(prefix.size())),
+                   journal.path())) {
+        // A copy, a snapshot's link, a moved file system, another build: the
+        // output it names is not provably the one it was written for.
+        recovery = {Outcome::Unfit, folderText + record->outputName, {}, record->size};
+        emptied = false;
+    } else {
+        recovery = putBackOutput(journal.folder(), folderText + record->outputName, *record);
     }
     // A reason that may pass (no access, say) keeps the journal for a later try.
     if (recovery.outcome == Outcome::Failed) {
         journal.close();
         return recovery;
     }
-    const FileResult removed = journal.remove();
+    FileResult removed = emptied ? journal.writeDurably({}) : FileResult::success();
+    if (removed.ok())
+        removed = journal.remove();
     if (!removed.ok()) {
+        // What was done stands: an output put back stays put back, and a journal
+        // left behind holds nothing its output does not now refute.
         if (recovery.path.empty())
             recovery.path = journal.path();
-        // An output put back stays put back; only the journal's removal failed.
-        if (recovery.outcome != Outcome::LeftAlone)
-            recovery = {Outcome::Failed, recovery.path, removed};
+        journal.close();
     }
     return recovery;
 }

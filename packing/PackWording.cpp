@@ -39,6 +39,14 @@ std::string_view japanese(FileError error)
 }
 
 // "<head><name>", then each further part on a line of its own.
+// The closing line of an interrupted pack left as it is: where it may begin.
+std::string mayBePart(std::string_view outputPath, std::uint64_t from)
+{
+    std::string text(outputPath);
+    text.append(" の ").append(std::to_string(from)).append(" バイト目以降は中断されたパックの一部かもしれません");
+    return text;
+}
+
 std::string lines(std::string_view head, std::string_view name, std::string_view second,
                   std::string_view third = {})
 {
@@ -129,10 +137,16 @@ std::string PackWording::recovered(std::string_view outputPath) const
     return "前回中断されたパックを元に戻しました: " + std::string(outputPath);
 }
 
-std::string PackWording::notUndone(std::string_view outputPath) const
+std::string PackWording::notUndone(std::string_view outputPath, std::uint64_t from) const
 {
     return lines("前回中断されたパックを元に戻せません: ", outputPath,
-                 "別のプログラムがファイルを変更したため、そのままにしました");
+                 "別のプログラムがファイルを変更したため、そのままにしました", mayBePart(outputPath, from));
+}
+
+std::string PackWording::recordUnfit(std::string_view outputPath, std::uint64_t from) const
+{
+    return lines("前回中断されたパックを元に戻せません: ", outputPath,
+                 "パックの記録がこのファイルに合わないため、そのままにしました", mayBePart(outputPath, from));
 }
 
 std::string PackWording::leftAlone(std::string_view path) const

@@ -2,6 +2,7 @@
 
 #include "platform/files/FileResult.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -48,7 +49,12 @@ public:
     virtual std::string recovered(std::string_view outputPath) const;
     // The output of a pack that was cut off was changed since by another
     // program: left as it is, the pack not undone.
-    virtual std::string notUndone(std::string_view outputPath) const;
+    // Bytes from `from` on may be part of the interrupted pack.
+    virtual std::string notUndone(std::string_view outputPath, std::uint64_t from) const;
+    // The journal of a pack that was cut off no longer fits its folder or this
+    // build (a copy, a snapshot, another file system or build): the output left
+    // as it is; bytes from `from` on may be part of that pack.
+    virtual std::string recordUnfit(std::string_view outputPath, std::uint64_t from) const;
     // A file at a journal's name that is no journal of ours: left alone.
     virtual std::string leftAlone(std::string_view path) const;
     // The pack may not use the file at its journal's name: for result, because

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/files/FileHandle.h"
+#include "platform/files/FileIdentity.h"
 #include "platform/files/FolderHandle.h"
 #include "platform/files/FileResult.h"
 #include "platform/files/FileResultOr.h"
@@ -43,6 +44,12 @@ public:
     FileResultOr<Lock> open(const std::string& path, Absent absent);
     bool isOpen() const { return handle_.valid(); }
     const std::string& path() const { return path_; }
+    // The folder it was opened in, held: the output beside it is reached
+    // through it, wherever the folder has been moved since.
+    const FolderHandle& folder() const { return folder_; }
+    // Which file the journal is, and which its folder (as held).
+    FileResultOr<FileIdentity> identity() const;
+    FileResultOr<FileIdentity> folderIdentity() const;
 
     // The contents up to limit bytes: a file at a journal's name may be anything,
     // of any size, and is never read past what a journal can hold.

@@ -19,6 +19,7 @@ public:
     // What a file is opened for; each platform picks the access and sharing.
     enum class Use {
         Look,   // its state only; a folder opens too, and is told as one
+        Read,   // its bytes read back, anyone else's access shared
         Append, // writes at its end, no other writer meanwhile
         Cut,    // its length set, no other writer meanwhile
         Remove, // its name removed
@@ -46,18 +47,28 @@ public:
     // Makes a new empty file at path, open for appending; never takes over a file
     // already there (isTaken then).
     static FileResultOr<Opened> createNew(const std::string& path);
+    // The same for the name in folder, in two steps where the system can: made
+    // without a name, then named by nameMade, so that the file is never seen at
+    // the name before the caller has noted which file it is. Where it cannot,
+    // the file is made at the name at once and nameMade does nothing.
+    static FileResultOr<Opened> createUnnamed(const FolderHandle& folder, const std::string& name);
+    static FileResult nameMade(const FolderHandle& folder, Opened& file, const std::string& name);
     // Whether a failed open found no file at the name, or a create found one.
     static bool isAbsent(const FileResult& failure);
     static bool isTaken(const FileResult& failure);
 
     // One write of data at the end of file; interrupted writes are retried inside.
     static Step write(PlatformFile file, const char* data, std::size_t size);
+    // One read of up to size bytes at offset (0 bytes at the end).
+    static Step readAt(PlatformFile file, std::uint64_t offset, char* data, std::size_t size);
     // Sets the file's length; false with the system's error set.
     static bool setLength(PlatformFile file, std::uint64_t length);
     // Makes the file's writes durable; false with the system's error set.
     static bool flush(PlatformFile file);
-    // Removes the name path of the file file is open at, and closes it.
-    static FileResult removeName(Opened& file, const std::string& path);
+    // Removes the name (in folder; a path when folder is null) of the file file
+    // is open at, and closes it; a name that leads to another file by then (one
+    // saved in its place) is left to that file, which stays (Replaced).
+    static FileResult removeName(const FolderHandle* folder, Opened& file, const std::string& name);
     // Makes the entries of the folder that holds path durable.
     static FileResult syncFolderOf(const std::string& path);
 };

@@ -104,6 +104,80 @@ OutputFile::Appended OutputFile::append(const FolderHandle& folder, const std::s
     return appendTo(&folder, name, data, expected);
 }
 
+FileResultOr<FileState> OutputFile::find(const FolderHandle& folder, const std::string& name)
+{
+    FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(&folder, name, Use::Append);
+    if (!opened.ok())
+        return opened.result();
+    FileResult done = closed(opened->handle);
+    if (!done.ok())
+        return done;
+    return opened->state;
+}
+
+FileResultOr<FileState> OutputFile::create(const FolderHandle& folder, const std::string& name,
+                                           const std::function<FileResult(const FileState&)>& noted)
+{
+    FileResultOr<NativeFile::Opened> made = NativeFile::createUnnamed(folder, name);
+    if (!made.ok())
+        return made.result();
+    if (FileResult recorded = noted(made->state); !recorded.ok())
+        return recorded; // unnamed, it goes with its handle; named, it is an empty file of ours
+    if (FileResult named = NativeFile::nameMade(folder, *made, name); !named.ok())
+        return named;
+    FileResult done = closed(made->handle);
+    if (!done.ok())
+        return done;
+    return made->state;
+}
+
+bool OutputFile::isAbsent(const FileResult& failure)
+{
+    return NativeFile::isAbsent(failure);
+}
+
+bool OutputFile::isTaken(const FileResult& failure)
+{
+    return NativeFile::isTaken(failure);
+}
+
+FileResultOr<FileState> OutputFile::state(const FolderHandle& folder, const std::string& name)
+{
+    FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(&folder, name, Use::Look);
+    if (!opened.ok())
+        return opened.result();
+    return opened->state;
+}
+
+FileResult OutputFile::readBack(const FolderHandle& folder, const std::string& name, const FileState& expected,
+                                std::uint64_t from, std::uint64_t to,
+                                const std::function<void(std::string_view)>& each)
+{
+    FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(&folder, name, Use::Read);
+    if (!opened.ok())
+        return opened.result();
+    if (FileResult same = matches(opened->state, expected, SizeCheck::Exact, 0); !same.ok())
+        return same;
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, to - from)), '\0');
+    while (from < to) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(bytes.size(), to - from));
+        std::size_t have = 0;
+        while (have < want) {
+            const NativeFile::Step step = NativeFile::readAt(opened->handle.get(), from + have, bytes.data() + have,
+                                                             want - have);
+            if (step.error != 0)
+                return FileResult::failure(step.error);
+            if (step.done == 0)
+                return FileResult::failure(FileError::ChangedByOther); // shorter than it was
+            have += step.done;
+        }
+        each(std::string_view(bytes.data(), want));
+        from += want;
+    }
+    return closed(opened->handle);
+}
+
 FileResultOr<FileState> OutputFile::state(const std::string& path)
 {
     FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(nullptr, path, Use::Look);
@@ -112,10 +186,12 @@ FileResultOr<FileState> OutputFile::state(const std::string& path)
     return opened->state;
 }
 
-FileResult OutputFile::truncate(const std::string& path, const FileState& expected, SizeCheck check,
-                                std::uint64_t size)
+namespace {
+
+FileResult truncateIn(const FolderHandle* folder, const std::string& name, const FileState& expected,
+                      OutputFile::SizeCheck check, std::uint64_t size)
 {
-    FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(nullptr, path, Use::Cut);
+    FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(folder, name, Use::Cut);
     if (!opened.ok())
         return opened.result();
     FileResult same = matches(opened->state, expected, check, size);
@@ -127,23 +203,24 @@ FileResult OutputFile::truncate(const std::string& path, const FileState& expect
     return closed(opened->handle);
 }
 
-FileResult OutputFile::remove(const std::string& path, const FileState& expected, SizeCheck check)
+FileResult removeIn(const FolderHandle* folder, const std::string& name, const FileState& expected,
+                    OutputFile::SizeCheck check)
 {
-    FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(nullptr, path, Use::Remove);
+    FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(folder, name, Use::Remove);
     if (!opened.ok())
         return opened.result();
     FileResult same = matches(opened->state, expected, check, 0);
     if (!same.ok())
         return same;
-    FileResult removed = NativeFile::removeName(*opened, path);
+    FileResult removed = NativeFile::removeName(folder, *opened, name);
     if (!removed.ok())
         return removed;
-    return NativeFile::syncFolderOf(path);
+    return NativeFile::syncFolderOf(folder == nullptr || !folder->isOpen() ? name : folder->pathOf(name));
 }
 
-FileResult OutputFile::sync(const std::string& path, const FileIdentity& identity)
+FileResult syncIn(const FolderHandle* folder, const std::string& name, const FileIdentity& identity)
 {
-    FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(nullptr, path, Use::Flush);
+    FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(folder, name, Use::Flush);
     if (!opened.ok())
         return opened.result();
     if (opened->state.identity != identity)
@@ -151,6 +228,41 @@ FileResult OutputFile::sync(const std::string& path, const FileIdentity& identit
     if (!NativeFile::flush(opened->handle.get()))
         return NativeFile::lastError();
     return closed(opened->handle);
+}
+
+} // namespace
+
+FileResult OutputFile::truncate(const std::string& path, const FileState& expected, SizeCheck check,
+                                std::uint64_t size)
+{
+    return truncateIn(nullptr, path, expected, check, size);
+}
+
+FileResult OutputFile::truncate(const FolderHandle& folder, const std::string& name, const FileState& expected,
+                                SizeCheck check, std::uint64_t size)
+{
+    return truncateIn(&folder, name, expected, check, size);
+}
+
+FileResult OutputFile::remove(const std::string& path, const FileState& expected, SizeCheck check)
+{
+    return removeIn(nullptr, path, expected, check);
+}
+
+FileResult OutputFile::remove(const FolderHandle& folder, const std::string& name, const FileState& expected,
+                              SizeCheck check)
+{
+    return removeIn(&folder, name, expected, check);
+}
+
+FileResult OutputFile::sync(const std::string& path, const FileIdentity& identity)
+{
+    return syncIn(nullptr, path, identity);
+}
+
+FileResult OutputFile::sync(const FolderHandle& folder, const std::string& name, const FileIdentity& identity)
+{
+    return syncIn(&folder, name, identity);
 }
 
 } // namespace kolvane

@@ -6,6 +6,7 @@
 #include "platform/files/FolderHandle.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,19 @@ public:
     // one, never taking over one made meanwhile by someone else.
     static FileResultOr<Prepared> prepare(const std::string& path);
 
+    // The same in two steps, through folder: find opens the file name for
+    // appending, without writing, so that an output nobody may write to is
+    // refused first, and gives its state (isAbsent when there is none); create
+    // makes it, new and empty, and calls noted with its state before anyone can
+    // see it at its name where the system allows (Linux), so that the caller's
+    // record of it comes first. A failure of noted makes nothing; a file made at
+    // the name meanwhile fails it (isTaken) and is never taken over.
+    static FileResultOr<FileState> find(const FolderHandle& folder, const std::string& name);
+    static FileResultOr<FileState> create(const FolderHandle& folder, const std::string& name,
+                                          const std::function<FileResult(const FileState&)>& noted);
+    static bool isAbsent(const FileResult& failure);
+    static bool isTaken(const FileResult& failure);
+
     // Opens path for appending, writes all of data at its end, and closes it. It
     // must still be exactly expected: another identity fails with Replaced,
     // another size with ChangedByOther, and nothing is written. Bytes another
@@ -52,18 +66,34 @@ public:
 
     // The file at path now; NotFound when there is none.
     static FileResultOr<FileState> state(const std::string& path);
+    static FileResultOr<FileState> state(const FolderHandle& folder, const std::string& name);
+
+    // Reads bytes from..to of name in folder back to each, a piece of at most
+    // 1 MiB at a time, through one handle that is still the file expected
+    // (Replaced, ChangedByOther otherwise).
+    static FileResult readBack(const FolderHandle& folder, const std::string& name, const FileState& expected,
+                               std::uint64_t from, std::uint64_t to,
+                               const std::function<void(std::string_view)>& each);
 
     // Cuts path to size and makes that durable, only when it is still the file
     // expected.identity and its size passes check (ChangedByOther otherwise).
     static FileResult truncate(const std::string& path, const FileState& expected, SizeCheck check,
                                std::uint64_t size);
+    static FileResult truncate(const FolderHandle& folder, const std::string& name, const FileState& expected,
+                               SizeCheck check, std::uint64_t size);
 
     // Removes path, and makes that durable, when it is still the file
     // expected.identity and, with Exact, still of expected's size.
     static FileResult remove(const std::string& path, const FileState& expected, SizeCheck check);
+    // The same for name in folder. Where the system removes by name (POSIX),
+    // the file is moved aside, checked and only then removed; a file saved at
+    // the name meanwhile is put back and fails it (Replaced).
+    static FileResult remove(const FolderHandle& folder, const std::string& name, const FileState& expected,
+                             SizeCheck check);
 
     // Makes everything written to path durable; it must be the file identity.
     static FileResult sync(const std::string& path, const FileIdentity& identity);
+    static FileResult sync(const FolderHandle& folder, const std::string& name, const FileIdentity& identity);
 };
 
 } // namespace kolvane

@@ -6,6 +6,7 @@
 #include "platform/files/JournalFile.h"
 #include "platform/files/OutputFile.h"
 #include "platform/files/PathStyle.h"
+#include "tests/packing/JournalRecords.h"
 #include "tests/support/FakePackWindow.h"
 #include "tests/support/TempFolder.h"
 
@@ -57,46 +58,91 @@ TEST(PackJournal, OnlyAWholeRecordIsTakenAsOne)
     PackJournalRecord::Record record;
     record.outputName = "alldata.tar.gz";
     record.existed = true;
-    record.identity = {2049, 1234567};
+    record.folder = {2049, 77, 0};
+    record.journal = {2049, 78, 0};
+    record.output = FileIdentity{2049, 1234567, 9};
     record.size = 42;
-    record.lastAppend = PackJournalRecord::appendOf(50, "first" + std::string(40, '-') + "last\n");
+    const std::string packed = "first" + std::string(5000, '-') + "last\n";
+    PackJournalRecord::Proof proof(42);
+    proof.add(packed.substr(0, 8));
+    record.chunk = proof.chunkOf(std::string_view(packed).substr(8));
     const std::string bytes = PackJournalRecord::encode(record);
     const std::optional<PackJournalRecord::Record> back = PackJournalRecord::decode(bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->outputName, record.outputName);
     EXPECT_TRUE(back->existed);
-    EXPECT_EQ(back->identity, record.identity);
+    EXPECT_EQ(back->folder, record.folder);
+    EXPECT_EQ(back->journal, record.journal);
+    EXPECT_EQ(back->output, record.output);
     EXPECT_EQ(back->size, 42u);
-    ASSERT_TRUE(back->lastAppend);
-    EXPECT_EQ(back->lastAppend->start, 50u);
-    EXPECT_EQ(back->lastAppend->end, 100u);
-    EXPECT_EQ(back->lastAppend->head, "first" + std::string(27, '-'));
-    EXPECT_EQ(back->lastAppend->tail, std::string(27, '-') + "last\n");
-    // Each append's record is written over the one before: one length for all.
-    PackJournalRecord::Record later = record;
-    for (const std::string& data : {std::string(), std::string("a"), std::string(5000, 'z')}) {
-        later.lastAppend = PackJournalRecord::appendOf(123456789012, data);
-        EXPECT_EQ(PackJournalRecord::encode(later).size(), bytes.size()) << data.size();
-        EXPECT_EQ(PackJournalRecord::decode(PackJournalRecord::encode(later))->lastAppend->head, data.substr(0, 32));
+    ASSERT_TRUE(back->chunk);
+    EXPECT_EQ(back->chunk->start, 50u);
+    EXPECT_EQ(back->chunk->end, 42u + packed.size());
+    EXPECT_EQ(back->chunk->before, record.chunk->before);
+    // From 50 to 4096, then the rest to 5051: two pieces.
+    EXPECT_EQ(back->chunk->pieces, record.chunk->pieces);
+    EXPECT_EQ(back->chunk->pieces.size(), 2u);
+    // Each chunk's record is written over the one before: one length for all,
+    // and what rewrite changes is what encode gives.
+    for (const std::size_t size : {std::size_t(0), std::size_t(1), std::size_t(5000), PackJournalRecord::kChunk}) {
+        PackJournalRecord::Record later = record;
+        later.chunk = PackJournalRecord::Proof(123456789012).chunkOf(std::string(size, 'z'));
+        EXPECT_EQ(PackJournalRecord::encode(later).size(), bytes.size()) << size;
         std::string rewritten = bytes;
-        PackJournalRecord::rewriteAppend(rewritten, *later.lastAppend);
-        EXPECT_EQ(rewritten, PackJournalRecord::encode(later));
+        const std::size_t changed = PackJournalRecord::rewrite(rewritten, later);
+        EXPECT_EQ(rewritten.size(), bytes.size());
+        EXPECT_EQ(rewritten.substr(0, changed), PackJournalRecord::encode(later).substr(0, changed));
+        const std::optional<PackJournalRecord::Record> again = PackJournalRecord::decode(rewritten);
+        ASSERT_TRUE(again && again->chunk) << size;
+        EXPECT_EQ(again->chunk->pieces, later.chunk->pieces);
     }
-    // Torn where it is written over (a power cut): the record stays, its append is unknown.
-    std::string torn = bytes;
-    torn[torn.size() - 30] = torn[torn.size() - 30] == '0' ? '1' : '0';
-    const std::optional<PackJournalRecord::Record> tornBack = PackJournalRecord::decode(torn);
-    ASSERT_TRUE(tornBack);
-    EXPECT_EQ(tornBack->size, 42u);
-    EXPECT_FALSE(tornBack->lastAppend);
-    // The longest output name still fits the journal's bound.
-    later.outputName = "alldata." + std::string(247, 'x');
-    EXPECT_LE(PackJournalRecord::encode(later).size(), PackJournalRecord::kSizeLimit);
-    EXPECT_TRUE(PackJournalRecord::decode(PackJournalRecord::encode(later)));
-    // A crash while the journal was written leaves a prefix: nothing to put back.
-    for (std::size_t cut = 0; cut < bytes.size(); ++cut)
+    // Torn where it is written over (a power cut): the record stays, its chunk is unknown.
+    for (const JournalRecords::Field field : {JournalRecords::Field::Chunk, JournalRecords::Field::LastPiece}) {
+        const std::optional<PackJournalRecord::Record> tornBack =
+            PackJournalRecord::decode(JournalRecords::torn(record, field));
+        ASSERT_TRUE(tornBack);
+        EXPECT_EQ(tornBack->size, 42u);
+        EXPECT_FALSE(tornBack->chunk);
+    }
+    // Torn where it is written once: no record.
+    for (const JournalRecords::Field field : {JournalRecords::Field::Magic, JournalRecords::Field::Header})
+        EXPECT_FALSE(PackJournalRecord::decode(JournalRecords::torn(record, field)));
+    // The longest output name, with the longest chunk, still fits the journal's bound.
+    PackJournalRecord::Record longest = record;
+    longest.outputName = "alldata." + std::string(247, 'x');
+    longest.chunk = PackJournalRecord::Proof(4095).chunkOf(std::string(PackJournalRecord::kChunk, 'y'));
+    EXPECT_EQ(longest.chunk->pieces.size(), PackJournalRecord::kMaxPieces);
+    EXPECT_LE(PackJournalRecord::encode(longest).size(), PackJournalRecord::kSizeLimit);
+    EXPECT_TRUE(PackJournalRecord::decode(PackJournalRecord::encode(longest)));
+    // A crash while the journal was first written leaves a prefix: nothing to put back.
+    for (std::size_t cut = 0; cut <= bytes.find("\nC "); ++cut)
         EXPECT_FALSE(PackJournalRecord::decode(bytes.substr(0, cut))) << cut;
     EXPECT_FALSE(PackJournalRecord::decode(std::string(bytes.size(), '\0')));
+}
+
+// The running hash is the same however the bytes were cut into chunks: what
+// recovery reads back in one piece proves what the pack wrote in many.
+TEST(PackJournal, TheProofOfTheBytesDoesNotDependOnTheirChunks)
+{
+    std::string packed;
+    for (int i = 0; packed.size() < 3 * PackJournalRecord::kPage + 123; ++i)
+        packed += "line " + std::to_string(i) + "\r\n";
+    for (const std::uint64_t base : {std::uint64_t(0), std::uint64_t(6), std::uint64_t(4095), std::uint64_t(4096)}) {
+        PackJournalRecord::Proof whole(base);
+        whole.add(packed);
+        for (const std::size_t step : {std::size_t(1), std::size_t(7), std::size_t(4096), std::size_t(5000)}) {
+            PackJournalRecord::Proof chunked(base);
+            for (std::size_t at = 0; at < packed.size(); at += step)
+                chunked.add(std::string_view(packed).substr(at, step));
+            EXPECT_EQ(chunked.value(), whole.value()) << base << " " << step;
+            EXPECT_EQ(chunked.end(), base + packed.size());
+        }
+        PackJournalRecord::Proof changed(base);
+        std::string edited = packed;
+        edited[edited.size() / 2] ^= 1;
+        changed.add(edited);
+        EXPECT_NE(changed.value(), whole.value());
+    }
 }
 
 class PackLockTest : public ::testing::Test {
@@ -133,15 +179,7 @@ TEST_F(PackLockTest, ACleanPackLeavesNoJournalAndARecordOfOurOwnIsPutBack)
     EXPECT_FALSE(dir.exists("alldata-journal-txt"));
 
     // A record of ours with nobody holding it: what a pack cut off leaves.
-    const FileResultOr<FileState> output = OutputFile::state(dir.file("alldata.txt"));
-    ASSERT_TRUE(output.ok());
-    PackJournalRecord::Record record;
-    record.outputName = "alldata.txt";
-    record.existed = true;
-    record.identity = output->identity;
-    record.size = 6;
-    record.lastAppend = PackJournalRecord::appendOf(9, "kept\r\na\r\n");
-    dir.write("alldata-journal-txt", PackJournalRecord::encode(record));
+    JournalRecords::write(dir, JournalRecords::cutOff(dir, true, 6, "a\r\nkept\r\na\r\n", 3, 12));
     window.messages.clear();
     RefreshCommand::re_select_Click(window);
     EXPECT_EQ(window.messages, Names{"前回中断されたパックを元に戻しました: " + dir.file("alldata.txt")});

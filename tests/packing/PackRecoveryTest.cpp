@@ -6,6 +6,7 @@
 #include "packing/PackWording.h"
 #include "packing/RefreshCommand.h"
 #include "platform/files/OutputFile.h"
+#include "tests/packing/JournalRecords.h"
 #include "tests/support/FakePackWindow.h"
 #include "tests/support/TempFolder.h"
 
@@ -27,40 +28,34 @@ const std::string kPacked = "a\r\nb\r\n";
 struct Case {
     const char* what;
     bool existed;
-    std::optional<PackJournalRecord::Append> lastAppend; // none: the record of it was torn
-    std::string after;                            // the output when the next refresh comes
-    bool replaced;                                // another file was put at the output's name
-    std::optional<std::string> expected;          // the output after it; none: gone
-    const char* notice;                           // "recovered", "notUndone" or ""
+    std::string packed;    // what the killed pack was appending, all its chunks
+    std::size_t chunk;     // where in packed the chunk under way starts; it ends with packed
+    std::optional<JournalRecords::Field> torn; // the record torn there (a power cut)
+    std::string after;     // the output when the next refresh comes
+    bool replaced;         // another file was put at the output's name
+    std::optional<std::string> expected; // the output after it; none: gone
+    const char* notice;    // "recovered", "notUndone" or ""
 };
 
-// The killed pack had appended kPacked to kOld (or to a file it made) in two
-// appends, "a\r\n" then "b\r\n", and recorded the second before writing it.
+// The killed pack had appended packed[0, chunk) to kOld (or to a file it made)
+// and recorded packed[chunk, end) as its chunk under way, before writing it.
 class PackRecoveryTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PackRecoveryTest, CutsOnlyWhatThePackWrote)
 {
     const Case& c = GetParam();
     TempFolder dir;
-    FakePackWindow window;
-    window.folder = dir.folderText();
+    FakePackWindow window(dir.folderText());
     window.extension = "none";
-    window.state.intFolderSet = 1;
     const std::string old = c.existed ? kOld : "";
     dir.write("alldata.txt", old);
     const FileResultOr<FileState> looked = OutputFile::state(dir.file("alldata.txt"));
     ASSERT_TRUE(looked.ok());
     const FileState before = *looked;
-    PackJournalRecord::Record record;
-    record.outputName = "alldata.txt";
-    record.existed = c.existed;
-    record.identity = before.identity;
-    record.size = old.size();
-    record.lastAppend = c.lastAppend;
-    std::string journal = PackJournalRecord::encode(record);
-    if (!c.lastAppend)
-        journal[journal.size() - 30] = journal[journal.size() - 30] == '0' ? '1' : '0';
-    dir.write("alldata-journal-txt", journal);
+    const PackJournalRecord::Record record = JournalRecords::write(
+        dir, JournalRecords::cutOff(dir, c.existed, old.size(), c.packed, c.chunk, c.packed.size()));
+    if (c.torn)
+        JournalRecords::overwrite(dir, JournalRecords::torn(record, *c.torn));
     if (c.replaced) {
         // Kept aside, so that the new file cannot take over its identity.
         std::filesystem::rename(TempFolder::native(dir.file("alldata.txt")), TempFolder::native(dir.file("aside")));
@@ -87,51 +82,69 @@ TEST_P(PackRecoveryTest, CutsOnlyWhatThePackWrote)
         EXPECT_EQ(window.messages, Names{"前回中断されたパックを元に戻しました: " + output});
     else if (notice == "notUndone")
         EXPECT_EQ(window.messages, Names{"前回中断されたパックを元に戻せません: " + output
-                                         + "\n別のプログラムがファイルを変更したため、そのままにしました"});
+                                         + "\n別のプログラムがファイルを変更したため、そのままにしました\n" + output
+                                         + " の " + std::to_string(old.size())
+                                         + " バイト目以降は中断されたパックの一部かもしれません"});
     else
         EXPECT_EQ(window.messages, Names{});
+    EXPECT_EQ(window.state.notices.outputsLeftAlone(), notice == "notUndone" ? 1 : 0);
 }
 
-const std::uint64_t kA = kOld.size() + 3; // where the second append starts over kOld
 const std::string kNote = "note\n";
-// An append of three pages and a bit.
+// Three pages and a bit, appended after "a\r\n" in one chunk.
 const std::string kBig = [] {
-    std::string text;
+    std::string text = "a\r\n";
     for (int line = 0; text.size() < 3 * 4096 + 100; ++line)
         text += "line " + std::to_string(line) + "\r\n";
     return text;
 }();
+// Where the file ends when a write of kBig's chunk over kOld stops at the first page's end.
+const std::string kToPage = kBig.substr(0, 4096 - kOld.size());
+// A note of a whole page: it ends where a write of the pack could have.
+const std::string kPageNote(4096, 'n');
+std::string edited(std::string text, std::size_t at)
+{
+    text[at] = text[at] == 'x' ? 'y' : 'x';
+    return text;
+}
+using Field = JournalRecords::Field;
 
 INSTANTIATE_TEST_SUITE_P(
     Journals, PackRecoveryTest,
     ::testing::Values(
         // No write of the pack stops inside a page: someone else's byte.
-        Case{"InsideItOffAPageEnd", true, PackJournalRecord::appendOf(kA, "b\r\n"), kOld + "a\r\nb", false, kOld + "a\r\nb",
+        Case{"InsideItOffAPageEnd", true, kPacked, 3, {}, kOld + "a\r\nb", false, kOld + "a\r\nb", "notUndone"},
+        Case{"AtItsStart", true, kPacked, 3, {}, kOld + "a\r\n", false, kOld, "recovered"},
+        Case{"AtItsEnd", true, kPacked, 3, {}, kOld + kPacked, false, kOld, "recovered"},
+        Case{"ANoteAppendedAfter", true, kPacked, 3, {}, kOld + kPacked + kNote, false, kOld + kPacked + kNote,
              "notUndone"},
-        Case{"AtItsStart", true, PackJournalRecord::appendOf(kA, "b\r\n"), kOld + "a\r\n", false, kOld, "recovered"},
-        Case{"AtItsEnd", true, PackJournalRecord::appendOf(kA, "b\r\n"), kOld + kPacked, false, kOld, "recovered"},
-        Case{"ANoteAppendedAfter", true, PackJournalRecord::appendOf(kA, "b\r\n"), kOld + kPacked + kNote, false,
-             kOld + kPacked + kNote, "notUndone"},
-        Case{"ANoteWhereItsBytesWouldBe", true, PackJournalRecord::appendOf(kA, "b\r\n"), kOld + "a\r\nn", false,
-             kOld + "a\r\nn", "notUndone"},
-        Case{"ANoteOfItsLengthWhereItsBytesWouldBe", true, PackJournalRecord::appendOf(kA, "b\r\n"), kOld + "a\r\nnb\n",
-             false, kOld + "a\r\nnb\n", "notUndone"},
-        Case{"CutAtAPageEnd", true, PackJournalRecord::appendOf(kA, kBig), kOld + "a\r\n" + kBig.substr(0, 4096 - kA), false,
-             kOld, "recovered"},
-        Case{"CutAtAPageEndThenANote", true, PackJournalRecord::appendOf(kA, kBig),
-             kOld + "a\r\n" + kBig.substr(0, 4096 - kA) + kNote, false, kOld + "a\r\n" + kBig.substr(0, 4096 - kA) + kNote,
+        Case{"ANoteWhereItsBytesWouldBe", true, kPacked, 3, {}, kOld + "a\r\nn", false, kOld + "a\r\nn", "notUndone"},
+        Case{"ANoteOfItsLengthWhereItsBytesWouldBe", true, kPacked, 3, {}, kOld + "a\r\nnb\n", false,
+             kOld + "a\r\nnb\n", "notUndone"},
+        Case{"CutAtAPageEnd", true, kBig, 3, {}, kOld + kToPage, false, kOld, "recovered"},
+        Case{"CutAtAPageEndThenANote", true, kBig, 3, {}, kOld + kToPage + kNote, false, kOld + kToPage + kNote,
              "notUndone"},
-        Case{"CutShortByAnother", true, PackJournalRecord::appendOf(kA, "b\r\n"), kOld + "a", false, kOld + "a", "notUndone"},
-        Case{"NothingAppendedYet", true, PackJournalRecord::appendOf(6, "a\r\n"), kOld, false, kOld, ""},
-        Case{"RewrittenShorter", true, PackJournalRecord::appendOf(6, "a\r\n"), "k", false, "k", "notUndone"},
-        Case{"TornRecord", true, std::nullopt, kOld + kPacked, false, kOld + kPacked, "notUndone"},
-        Case{"ReplacedByAnotherFile", true, PackJournalRecord::appendOf(kA, "b\r\n"), kOld + kPacked, true,
-             kOld + kPacked, "notUndone"},
-        Case{"MadeByThePack", false, PackJournalRecord::appendOf(3, "b\r\n"), kPacked, false, std::nullopt, "recovered"},
-        Case{"MadeAndNeverWritten", false, std::nullopt, "", false, std::nullopt, "recovered"},
-        Case{"MadeAndRewrittenInPlaceByTheUser", false, PackJournalRecord::appendOf(3, "b\r\n"), std::string(200, 'u'), false,
+        // A note of a page's length ends where a write of the pack can end.
+        Case{"CutAtAPageEndThenAPageLongNote", true, kBig, 3, {}, kOld + kToPage + kPageNote, false,
+             kOld + kToPage + kPageNote, "notUndone"},
+        // Saved in place by an editor: same file, same length, one byte changed,
+        // in the chunk under way or before it.
+        Case{"EditedInPlaceInTheChunk", true, kBig, 3, {}, kOld + edited(kBig, 5000), false, kOld + edited(kBig, 5000),
+             "notUndone"},
+        Case{"EditedInPlaceBeforeTheChunk", true, kBig, 3, {}, kOld + edited(kBig, 1), false, kOld + edited(kBig, 1),
+             "notUndone"},
+        Case{"MadeThenEditedInPlace", false, kPacked, 3, {}, "a\r\nB\r\n", false, "a\r\nB\r\n", "notUndone"},
+        Case{"CutShortByAnother", true, kPacked, 3, {}, kOld + "a", false, kOld + "a", "notUndone"},
+        Case{"NothingAppendedYet", true, "a\r\n", 0, {}, kOld, false, kOld, ""},
+        Case{"RewrittenShorter", true, "a\r\n", 0, {}, "k", false, "k", "notUndone"},
+        Case{"TornChunk", true, kPacked, 3, Field::Chunk, kOld + kPacked, false, kOld + kPacked, "notUndone"},
+        Case{"TornPiece", true, kPacked, 3, Field::LastPiece, kOld + kPacked, false, kOld + kPacked, "notUndone"},
+        Case{"ReplacedByAnotherFile", true, kPacked, 3, {}, kOld + kPacked, true, kOld + kPacked, "notUndone"},
+        Case{"MadeByThePack", false, kPacked, 3, {}, kPacked, false, std::nullopt, "recovered"},
+        Case{"MadeAndNeverWritten", false, kPacked, 0, Field::Chunk, "", false, std::nullopt, "recovered"},
+        Case{"MadeAndRewrittenInPlaceByTheUser", false, kPacked, 3, {}, std::string(200, 'u'), false,
              std::string(200, 'u'), "notUndone"},
-        Case{"MadeThenReplaced", false, PackJournalRecord::appendOf(3, "b\r\n"), "theirs", true, "theirs", ""}),
+        Case{"MadeThenReplaced", false, kPacked, 3, {}, "theirs", true, "theirs", "notUndone"}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
 
 // A file at a journal's name that we did not write is someone's: never removed,

@@ -90,6 +90,28 @@ FileResultOr<JournalFile::Lock> JournalFile::open(const std::string& path, Absen
     }
 }
 
+namespace {
+
+FileResultOr<FileIdentity> identityOf(int fd)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return FileResult::failure(errno);
+    return FileStatus::stateOf(info).identity;
+}
+
+} // namespace
+
+FileResultOr<FileIdentity> JournalFile::identity() const
+{
+    return identityOf(handle_.get());
+}
+
+FileResultOr<FileIdentity> JournalFile::folderIdentity() const
+{
+    return identityOf(folder_.handle());
+}
+
 FileResultOr<std::string> JournalFile::read(std::size_t limit) const
 {
     std::string bytes(limit, '\0');

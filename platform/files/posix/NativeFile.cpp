@@ -3,7 +3,10 @@
 #include "platform/files/posix/FileStatus.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kolvane {
@@ -17,6 +20,7 @@ int flagsFor(NativeFile::Use use)
     switch (use) {
     case NativeFile::Use::Look:
     case NativeFile::Use::Remove: return O_PATH; // no access to the contents needed
+    case NativeFile::Use::Read: return O_RDONLY;
     case NativeFile::Use::Append: return O_WRONLY | O_APPEND;
     case NativeFile::Use::Cut: return O_WRONLY;
     case NativeFile::Use::Flush: return O_RDONLY;
@@ -56,6 +60,32 @@ FileResultOr<NativeFile::Opened> NativeFile::createNew(const std::string& path)
                                    kNewFileMode));
 }
 
+FileResultOr<NativeFile::Opened> NativeFile::createUnnamed(const FolderHandle& folder, const std::string& name)
+{
+    // Unnamed first where the file system can (Linux's O_TMPFILE); a kernel or
+    // file system without it makes it at its name at once.
+    FileResultOr<FileStatus::Opened> made =
+        FileStatus::open(folder.handle(), ".", O_WRONLY | O_APPEND | O_TMPFILE, kNewFileMode);
+    if (made.ok())
+        return opened(std::move(made));
+    return opened(FileStatus::open(folder.handle(), name.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CREAT | O_EXCL,
+                                   kNewFileMode));
+}
+
+FileResult NativeFile::nameMade(const FolderHandle& folder, Opened& file, const std::string& name)
+{
+    struct stat info {};
+    if (::fstat(file.handle.get(), &info) != 0)
+        return FileResult::failure(errno);
+    if (info.st_nlink > 0)
+        return FileResult::success(); // made at its name already
+    // Never over a file that is there: EEXIST, which the caller takes as taken.
+    const std::string self = "/proc/self/fd/" + std::to_string(file.handle.get());
+    if (::linkat(AT_FDCWD, self.c_str(), folder.handle(), name.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        return FileResult::failure(errno);
+    return FileResult::success();
+}
+
 bool NativeFile::isAbsent(const FileResult& failure)
 {
     return failure.systemError == ENOENT;
@@ -77,6 +107,17 @@ NativeFile::Step NativeFile::write(PlatformFile file, const char* data, std::siz
     }
 }
 
+NativeFile::Step NativeFile::readAt(PlatformFile file, std::uint64_t offset, char* data, std::size_t size)
+{
+    for (;;) {
+        const ssize_t got = ::pread(file, data, size, static_cast<off_t>(offset));
+        if (got >= 0)
+            return {static_cast<std::size_t>(got), 0};
+        if (errno != EINTR)
+            return {0, errno};
+    }
+}
+
 bool NativeFile::setLength(PlatformFile file, std::uint64_t length)
 {
     return ::ftruncate(file, static_cast<off_t>(length)) == 0;
@@ -87,9 +128,39 @@ bool NativeFile::flush(PlatformFile file)
     return ::fsync(file) == 0;
 }
 
-FileResult NativeFile::removeName(Opened& file, const std::string& path)
+FileResult NativeFile::removeName(const FolderHandle* folder, Opened& file, const std::string& name)
 {
-    if (::unlink(path.c_str()) != 0)
+    FolderHandle byPath;
+    std::string bare = name;
+    if (folder == nullptr || !folder->isOpen()) {
+        const std::size_t slash = name.rfind('/');
+        if (FileResult opened = byPath.open(slash == std::string::npos ? std::string() : name.substr(0, slash + 1));
+            !opened.ok())
+            return opened;
+        bare = slash == std::string::npos ? name : name.substr(slash + 1);
+        folder = &byPath;
+    }
+    const int at = folder->handle();
+    // Moved aside first, then looked at: what is removed is the file moved, and
+    // only when it is the one checked. A file saved at the name in between is
+    // the one moved, and goes back. The aside name holds no dot, so no pack
+    // lists it, and is no journal's name.
+    std::random_device random;
+    char aside[48];
+    std::snprintf(aside, sizeof aside, "alldata-aside-%08x%08x", random(), random());
+    if (::renameat2(at, bare.c_str(), at, aside, RENAME_NOREPLACE) != 0
+        && (errno != EINVAL || ::renameat(at, bare.c_str(), at, aside) != 0))
+        return FileResult::failure(errno);
+    struct stat moved {};
+    if (::fstatat(at, aside, &moved, AT_SYMLINK_NOFOLLOW) != 0)
+        return FileResult::failure(errno);
+    if (FileStatus::stateOf(moved) != file.state) {
+        // Back, never over a file saved at the name meanwhile.
+        if (::linkat(at, aside, at, bare.c_str(), 0) != 0 || ::unlinkat(at, aside, 0) != 0)
+            return FileResult::failure(errno);
+        return FileResult::failure(FileError::Replaced);
+    }
+    if (::unlinkat(at, aside, 0) != 0)
         return FileResult::failure(errno);
     return file.handle.close() ? FileResult::success() : FileResult::failure(errno);
 }

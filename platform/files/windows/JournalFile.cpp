@@ -172,6 +172,28 @@ FileResultOr<JournalFile::Lock> JournalFile::open(const std::string& path, Absen
     }
 }
 
+namespace {
+
+FileResultOr<FileIdentity> identityOf(HANDLE handle)
+{
+    HandleInfo info;
+    if (FileResult described = HandleInfo::of(handle, info); !described.ok())
+        return described;
+    return info.state().identity;
+}
+
+} // namespace
+
+FileResultOr<FileIdentity> JournalFile::identity() const
+{
+    return identityOf(handle_.get());
+}
+
+FileResultOr<FileIdentity> JournalFile::folderIdentity() const
+{
+    return identityOf(folder_.handle());
+}
+
 FileResultOr<std::string> JournalFile::read(std::size_t limit) const
 {
     std::string bytes(limit, '\0');

@@ -36,6 +36,7 @@ Open openFor(NativeFile::Use use)
     switch (use) {
     // Backup semantics, so that a folder opens too and is told as one.
     case NativeFile::Use::Look: return {FILE_READ_ATTRIBUTES, kAnyone, FILE_FLAG_BACKUP_SEMANTICS};
+    case NativeFile::Use::Read: return {FILE_READ_DATA | FILE_READ_ATTRIBUTES, kAnyone, 0};
     case NativeFile::Use::Append: return {kAppendAccess, kNoOtherWriter, 0};
     case NativeFile::Use::Cut: return {FILE_WRITE_DATA | FILE_READ_ATTRIBUTES, kNoOtherWriter, 0};
     case NativeFile::Use::Remove: return {DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE, 0};
@@ -117,6 +118,17 @@ FileResultOr<NativeFile::Opened> NativeFile::createNew(const std::string& path)
     return openPlain(widePath, openFor(Use::Append), CREATE_NEW);
 }
 
+FileResultOr<NativeFile::Opened> NativeFile::createUnnamed(const FolderHandle& folder, const std::string& name)
+{
+    // Windows makes no file without a name: made at it at once.
+    return createNew(folder.pathOf(name));
+}
+
+FileResult NativeFile::nameMade(const FolderHandle&, Opened&, const std::string&)
+{
+    return FileResult::success();
+}
+
 bool NativeFile::isAbsent(const FileResult& failure)
 {
     return failure.systemError == ERROR_FILE_NOT_FOUND;
@@ -148,7 +160,23 @@ bool NativeFile::flush(PlatformFile file)
     return HandleCalls::flush(file);
 }
 
-FileResult NativeFile::removeName(Opened& file, const std::string&)
+NativeFile::Step NativeFile::readAt(PlatformFile file, std::uint64_t offset, char* data, std::size_t size)
+{
+    OVERLAPPED where {};
+    where.Offset = static_cast<DWORD>(offset);
+    where.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!ReadFile(file, data, asked, &got, &where)) {
+        const DWORD error = GetLastError();
+        return {0, error == ERROR_HANDLE_EOF ? 0 : static_cast<int>(error)};
+    }
+    return {got, 0};
+}
+
+// The handle is the file checked: deleting through it never reaches a file
+// saved at the name since.
+FileResult NativeFile::removeName(const FolderHandle*, Opened& file, const std::string&)
 {
     // On the handle whose identity was checked: a file put in its place is never removed.
     if (!HandleCalls::removeName(file.handle.get()) || !file.handle.close())

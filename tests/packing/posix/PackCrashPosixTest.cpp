@@ -111,7 +111,9 @@ TEST_P(PackCrash, TheNextRefreshCutsOnlyThePacksOwnBytes)
     if (c.noteAfter) {
         EXPECT_EQ(dir.read("alldata.txt"), left + kNote);
         EXPECT_EQ(window.messages, Names{"前回中断されたパックを元に戻せません: " + output
-                                         + "\n別のプログラムがファイルを変更したため、そのままにしました"});
+                                         + "\n別のプログラムがファイルを変更したため、そのままにしました\n" + output
+                                         + " の " + (c.existing ? "6" : "0")
+                                         + " バイト目以降は中断されたパックの一部かもしれません"});
         EXPECT_EQ(window.state.notices.outputsLeftAlone(), 1);
         // A pack then stops before it appends to an output that holds both.
         window.messages.clear();

@@ -4,6 +4,7 @@
 #include "packing/PackJournalRecord.h"
 #include "packing/PackOperation.h"
 #include "platform/files/OutputFile.h"
+#include "tests/packing/JournalRecords.h"
 #include "tests/support/FakePackWindow.h"
 #include "tests/support/TempFolder.h"
 
@@ -31,18 +32,11 @@ TEST(PackJournalOwner, AJournalOfAnotherUserIsNeverPutBackFrom)
         FakePackWindow window(dir.folderText());
         dir.write("a.txt", "a");
         dir.write("alldata.txt", "kept\r\n");
-        const FileResultOr<FileState> output = OutputFile::state(dir.file("alldata.txt"));
-        ASSERT_TRUE(output.ok());
-        // A record that, were it trusted, would cut the output to nothing.
-        PackJournalRecord::Record record;
-        record.outputName = "alldata.txt";
-        record.existed = true;
-        record.identity = output->identity;
-        record.size = 0;
-        // The output ends where that append would have: were it trusted, it would go.
-        record.lastAppend = PackJournalRecord::appendOf(0, "kept\r\n");
+        // A record that, were it trusted, would cut the output to nothing: it
+        // ends where that chunk would have.
+        const PackJournalRecord::Record record =
+            JournalRecords::write(dir, JournalRecords::cutOff(dir, true, 0, "kept\r\n", 0, 6));
         const std::string journal = dir.file("alldata-journal-txt");
-        dir.write("alldata-journal-txt", PackJournalRecord::encode(record));
         ASSERT_EQ(::chown(journal.c_str(), 65534, 65534), 0);
 
         int ready[2];
