@@ -25,6 +25,7 @@ std::string_view english(FileError error)
     case FileError::Replaced: return "replaced by another file during the pack";
     case FileError::ChangedByOther: return "changed by another program during the pack";
     case FileError::Stopped: return "stopped";
+    case FileError::OtherUsersFile: return "another user's file in a folder others can write to";
     case FileError::None:
     case FileError::Other: break;
     }

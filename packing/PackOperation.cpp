@@ -138,7 +138,8 @@ Result PackRun::fail(Result result)
 
 Result PackRun::writeFailure(const PackOutput& output, const FileResult& written, const std::string& extension) const
 {
-    return {PackOutcome::WriteFailed,
+    // A refusal, not a failure: nothing was written, and nothing will be.
+    return {written.error == FileError::OtherUsersFile ? PackOutcome::OutputRefused : PackOutcome::WriteFailed,
             window_.wording().outputUnwritable(window_.displayName(output.path()), written, extension)};
 }
 
@@ -337,6 +338,7 @@ bool PackOperation::refused(PackOutcome outcome)
     case PackOutcome::Busy:
     case PackOutcome::JournalUnusable:
     case PackOutcome::WideInput:
+    case PackOutcome::OutputRefused:
         return true;
     case PackOutcome::Done:
     case PackOutcome::FolderUnreadable:

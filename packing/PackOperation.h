@@ -19,6 +19,7 @@ enum class PackOutcome {
     Cancelled,        // the window asked to stop; outputs restored, no message
     Busy,             // another pack of an output is under way; nothing written
     JournalUnusable,  // a file we may not use is at an output's journal name; nothing written
+    OutputRefused,    // the output is another user's file in a folder others can write; nothing written
     NotRestored,      // failed or stopped, and an output could not be put back (the message names it);
                       // or an interrupted pack's output, changed by another program, was left as it is
 };

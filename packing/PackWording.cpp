@@ -32,6 +32,7 @@ std::string_view japanese(FileError error)
     case FileError::Replaced: return "パック中に別のファイルに置き換えられました";
     case FileError::ChangedByOther: return "パック中に別のプログラムが変更しました";
     case FileError::Stopped: return "中止されました";
+    case FileError::OtherUsersFile: return "ほかのユーザーも書き込めるフォルダにある、別のユーザーのファイルです";
     case FileError::None:
     case FileError::Other: break;
     }

@@ -25,6 +25,7 @@ enum class FileError {
     Replaced,         // another file took its place during the pack
     ChangedByOther,   // another program changed it during the pack
     Stopped,          // the caller asked to stop part way
+    OtherUsersFile,   // another user's file in a folder others can write: not written to
     Other,            // only the system's own text describes it
 };
 

@@ -44,6 +44,11 @@ public:
     // or not open) for use, never through a link at the name: a folder fails
     // with IsFolder, anything else with NotRegularFile. Never blocks on a FIFO.
     static FileResultOr<Opened> openRegular(const FolderHandle* folder, const std::string& name, Use use);
+    // Whether this user may write into file, open in folder: where owners
+    // count (POSIX), another user's file is written only in a folder nobody
+    // but its owner can write to, or when it is the folder owner's own
+    // (OtherUsersFile otherwise). Success where owners do not count.
+    static FileResult ownerAllows(const FolderHandle& folder, const Opened& file);
     // Makes a new empty file at path, open for appending; never takes over a file
     // already there (isTaken then).
     static FileResultOr<Opened> createNew(const std::string& path);

@@ -109,6 +109,8 @@ FileResultOr<FileState> OutputFile::find(const FolderHandle& folder, const std::
     FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(&folder, name, Use::Append);
     if (!opened.ok())
         return opened.result();
+    if (FileResult allowed = NativeFile::ownerAllows(folder, *opened); !allowed.ok())
+        return allowed;
     FileResult done = closed(opened->handle);
     if (!done.ok())
         return done;

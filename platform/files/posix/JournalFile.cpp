@@ -28,6 +28,25 @@ std::pair<std::string, std::string> split(const std::string& path)
     return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
+// The whole file as a byte range, for the record locks.
+struct flock wholeFile(short type)
+{
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = 0;
+    range.l_len = 0;
+    return range;
+}
+
+// Whether a lock of the other kind is held on fd: a POSIX record lock, as the
+// Windows build takes it under Wine and Samba takes it for a share's clients.
+bool recordLockHeld(int fd)
+{
+    struct flock range = wholeFile(F_WRLCK);
+    return ::fcntl(fd, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+}
+
 bool sameFile(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
@@ -61,7 +80,8 @@ FileResultOr<JournalFile::Lock> JournalFile::open(const std::string& path, Absen
             return FileResult::failure(FileError::NotRegularFile);
         // Another user's: a live pack of theirs holds it, or it is never ours to use.
         if (info.st_uid != ::geteuid()) {
-            if (::flock(opened->handle.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+            if ((::flock(opened->handle.get(), LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+                || recordLockHeld(opened->handle.get()))
                 return Lock::HeldByOther;
             return Lock::NotOurs;
         }
@@ -69,6 +89,18 @@ FileResultOr<JournalFile::Lock> JournalFile::open(const std::string& path, Absen
             if (errno == EWOULDBLOCK)
                 return Lock::HeldByOther;
             return FileResult::failure(errno);
+        }
+        // And an open file description lock beside it: flock and POSIX record
+        // locks never meet, and the Windows build's LockFileEx arrives as the
+        // latter (Wine, Samba). This one conflicts with record locks and, like
+        // flock, goes with the descriptor when the process ends.
+        struct flock range = wholeFile(F_WRLCK);
+        if (::fcntl(opened->handle.get(), F_OFD_SETLK, &range) != 0) {
+            if (errno == EAGAIN || errno == EACCES)
+                return Lock::HeldByOther;
+            // A file system without record locks: flock alone is what it has.
+            if (errno != EINVAL && errno != ENOLCK && errno != EOPNOTSUPP)
+                return FileResult::failure(errno);
         }
         // The holder that just let go may have removed it first: then it is not
         // the journal at the name any more, and the name is looked at again.

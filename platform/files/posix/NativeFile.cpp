@@ -60,6 +60,21 @@ FileResultOr<NativeFile::Opened> NativeFile::createNew(const std::string& path)
                                    kNewFileMode));
 }
 
+FileResult NativeFile::ownerAllows(const FolderHandle& folder, const Opened& file)
+{
+    struct stat output {};
+    struct stat where {};
+    if (::fstat(file.handle.get(), &output) != 0 || ::fstat(folder.handle(), &where) != 0)
+        return FileResult::failure(errno);
+    // Linux's protected_regular rule, for appends too and for every folder
+    // others may write to: a file planted there by another user never
+    // receives this user's text.
+    const bool othersWrite = (where.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (output.st_uid == ::geteuid() || output.st_uid == where.st_uid || !othersWrite)
+        return FileResult::success();
+    return FileResult::failure(FileError::OtherUsersFile);
+}
+
 FileResultOr<NativeFile::Opened> NativeFile::createUnnamed(const FolderHandle& folder, const std::string& name)
 {
     // Unnamed first where the file system can (Linux's O_TMPFILE); a kernel or

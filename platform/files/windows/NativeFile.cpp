@@ -118,6 +118,12 @@ FileResultOr<NativeFile::Opened> NativeFile::createNew(const std::string& path)
     return openPlain(widePath, openFor(Use::Append), CREATE_NEW);
 }
 
+// The owner rule is POSIX's: a Windows folder's ACL decides who may write there.
+FileResult NativeFile::ownerAllows(const FolderHandle&, const Opened&)
+{
+    return FileResult::success();
+}
+
 FileResultOr<NativeFile::Opened> NativeFile::createUnnamed(const FolderHandle& folder, const std::string& name)
 {
     // Windows makes no file without a name: made at it at once.

@@ -5,12 +5,17 @@
 #include "packing/PackOperation.h"
 #include "packing/RefreshCommand.h"
 #include "platform/files/JournalFile.h"
+#include "platform/files/FolderHandle.h"
+#include "platform/files/NativeFile.h"
+#include "platform/files/OutputFile.h"
+#include "tests/packing/JournalRecords.h"
 #include "tests/support/FakePackWindow.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -141,6 +146,215 @@ INSTANTIATE_TEST_SUITE_P(Killed, PackCrash,
                                            KillCase{"AfterItMadeTheOutputThenANote", false, 2, true},
                                            KillCase{"NearTheEnd", false, kFiles, false}),
                          [](const ::testing::TestParamInfo<KillCase>& info) { return std::string(info.param.what); });
+
+const std::string kLeftAloneReason = "\n別のプログラムがファイルを変更したため、そのままにしました\n";
+const std::string kUnfitReason = "\nパックの記録がこのファイルに合わないため、そのままにしました\n";
+
+std::string notUndone(const std::string& output, const std::string& reason, std::uint64_t from)
+{
+    return "前回中断されたパックを元に戻せません: " + output + reason + output + " の " + std::to_string(from)
+        + " バイト目以降は中断されたパックの一部かもしれません";
+}
+
+// Every file of from linked into to, as a hard-link snapshot (cp -al) makes it.
+void snapshot(const TempFolder& from, const TempFolder& to)
+{
+    for (const auto& entry : std::filesystem::directory_iterator(from.root()))
+        std::filesystem::create_hard_link(entry.path(), to.root() / entry.path().filename());
+}
+
+// A killed pack's journal that no longer fits where it is found never acts on
+// an output: a hard-link snapshot of the folder taken before or after the
+// folder was recovered and packed again, and a copy of the folder (new files,
+// as on another file system), each leave every output exactly as it is.
+TEST(PackJournalBinding, ASnapshotOrACopyNeverActsOnALiveOutput)
+{
+    enum class Taken { SnapshotThenLiveRecovered, SnapshotRefreshedFirst, Copy };
+    for (const Taken taken : {Taken::SnapshotThenLiveRecovered, Taken::SnapshotRefreshedFirst, Taken::Copy}) {
+        SCOPED_TRACE(static_cast<int>(taken));
+        TempFolder dir;
+        TempFolder other;
+        fill(dir, true);
+        packKilledAt(dir, 3);
+        const std::string half = dir.read("alldata.txt");
+        if (taken == Taken::Copy) {
+            std::filesystem::copy(dir.root(), other.root(), std::filesystem::copy_options::recursive
+                                                                | std::filesystem::copy_options::overwrite_existing);
+        } else {
+            snapshot(dir, other);
+        }
+        FakePackWindow live(dir.folderText());
+        FakePackWindow seen(other.folderText());
+        if (taken == Taken::SnapshotThenLiveRecovered) {
+            RefreshCommand::re_select_Click(live);
+            ASSERT_EQ(dir.read("alldata.txt"), kOld);
+            ASSERT_EQ(PackOperation::run(live), PackOutcome::Done);
+            const std::string packed = dir.read("alldata.txt");
+            // The snapshot's journal is the live one's file, emptied when it was put back.
+            RefreshCommand::re_select_Click(seen);
+            EXPECT_EQ(dir.read("alldata.txt"), packed);
+            EXPECT_EQ(seen.messages, Names{});
+        } else {
+            RefreshCommand::re_select_Click(seen);
+            EXPECT_EQ(other.read("alldata.txt"), half);
+            EXPECT_EQ(seen.messages, Names{notUndone(other.file("alldata.txt"), kUnfitReason, kOld.size())});
+            EXPECT_EQ(seen.state.notices.outputsLeftAlone(), 1);
+            EXPECT_FALSE(other.exists("alldata-journal-txt"));
+            // The live folder's journal is untouched, and still puts its own output back.
+            RefreshCommand::re_select_Click(live);
+            EXPECT_EQ(dir.read("alldata.txt"), kOld);
+            EXPECT_EQ(live.messages, Names{"前回中断されたパックを元に戻しました: " + dir.file("alldata.txt")});
+        }
+    }
+}
+
+// A journal of the format before this one is not acted on: its output is told
+// as left as it is, from the size it recorded.
+TEST(PackJournalBinding, AJournalOfTheFormatBeforeLeavesTheOutputAndSaysWhere)
+{
+    TempFolder dir;
+    dir.write("a.txt", "a\r\n");
+    dir.write("alldata.txt", kOld + "a\r\n");
+    std::string older = "kolvane-journal 2 existed ";
+    for (const std::uint64_t field : {std::uint64_t(2049), std::uint64_t(12), std::uint64_t(kOld.size())}) {
+        const std::string digits = std::to_string(field);
+        older += std::string(20 - digits.size(), '0') + digits + " ";
+    }
+    older += "11:alldata.txt " + std::string(150, '0') + " end\n";
+    dir.write("alldata-journal-txt", older);
+    FakePackWindow window(dir.folderText());
+    EXPECT_EQ(PackOperation::run(window), PackOutcome::NotRestored);
+    EXPECT_EQ(dir.read("alldata.txt"), kOld + "a\r\n");
+    EXPECT_EQ(window.messages, Names{notUndone(dir.file("alldata.txt"), kUnfitReason, kOld.size())});
+    EXPECT_FALSE(dir.exists("alldata-journal-txt"));
+}
+
+// A stopped pack puts its output back through the folder it holds: a folder
+// renamed meanwhile, or a journal removed meanwhile, still ends with the
+// output exactly as it was and the stop told as a stop.
+TEST(PackPutBack, ThroughTheFolderHeldWhateverHappenedToItsNames)
+{
+    enum class Meanwhile { FolderRenamed, JournalRemoved };
+    for (const Meanwhile meanwhile : {Meanwhile::FolderRenamed, Meanwhile::JournalRemoved}) {
+        SCOPED_TRACE(static_cast<int>(meanwhile));
+        TempFolder root;
+        root.makeFolder("F");
+        for (const char* name : {"a.txt", "b.txt", "c.txt"})
+            root.write(std::string("F/") + name, "x\r\n");
+        root.write("F/alldata.txt", kOld);
+        FakePackWindow window(root.file("F") + "/");
+        window.onPump = [&](FakePackWindow& w, int pump) {
+            if (pump != 3)
+                return;
+            if (meanwhile == Meanwhile::FolderRenamed)
+                std::filesystem::rename(TempFolder::native(root.file("F")), TempFolder::native(root.file("G")));
+            else
+                std::filesystem::remove(TempFolder::native(root.file("F/alldata-journal-txt")));
+            w.stop = true;
+        };
+        EXPECT_EQ(PackOperation::run(window), PackOutcome::Cancelled);
+        const std::string folder = meanwhile == Meanwhile::FolderRenamed ? "G/" : "F/";
+        EXPECT_EQ(root.read(folder + "alldata.txt"), kOld);
+        EXPECT_FALSE(root.exists(folder + "alldata-journal-txt"));
+        EXPECT_EQ(window.messages, Names{});
+    }
+}
+
+// A file saved by rename at a created output's name between the check and the
+// removal is the one kept: what is removed is only the file checked.
+TEST(PackPutBack, AFileSavedAtTheNameBeforeTheRemovalStays)
+{
+    TempFolder dir;
+    dir.write("alldata.txt", "");
+    FolderHandle folder;
+    ASSERT_TRUE(folder.open(dir.folderText()).ok());
+    FileResultOr<NativeFile::Opened> checked = NativeFile::openRegular(&folder, "alldata.txt", NativeFile::Use::Remove);
+    ASSERT_TRUE(checked.ok());
+    // An editor saves by rename in the gap.
+    dir.write("saved", "the user's text\n");
+    std::filesystem::rename(TempFolder::native(dir.file("saved")), TempFolder::native(dir.file("alldata.txt")));
+    const FileResult removed = NativeFile::removeName(&folder, *checked, "alldata.txt");
+    EXPECT_EQ(removed.error, FileError::Replaced);
+    EXPECT_EQ(dir.read("alldata.txt"), "the user's text\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.root()), {}), 1);
+}
+
+// A pack killed at the journal's first write (here by the file size limit,
+// whose signal ends it there) has made no output yet: nothing is left to
+// list as an input or to remove.
+TEST(PackOrder, TheJournalsFirstRecordComesBeforeTheOutputIsMade)
+{
+    TempFolder dir;
+    fill(dir, false);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit bound{1000, 1000}; // less than the journal's record, more than any input line
+        ::setrlimit(RLIMIT_FSIZE, &bound);
+        FakePackWindow window(dir.folderText());
+        PackOperation::run(window);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+    EXPECT_FALSE(dir.exists("alldata.txt"));
+    FakePackWindow window(dir.folderText());
+    RefreshCommand::re_select_Click(window);
+    EXPECT_EQ(window.messages, Names{});
+    EXPECT_EQ(window.state.fileList.count(), std::size_t(kFiles));
+    EXPECT_FALSE(dir.exists("alldata-journal-txt"));
+}
+
+// The lock meets POSIX record locks, as the Windows build's LockFileEx takes
+// them under Wine and Samba: a pack under such a lock is refused as busy, and
+// a record lock is refused while a pack holds the journal.
+TEST(PackLockKinds, ARecordLockAndThePacksLockExcludeEachOther)
+{
+    TempFolder dir;
+    fill(dir, true);
+    dir.write("alldata-journal-txt", "");
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t holder = ::fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+        const int fd = ::open(dir.file("alldata-journal-txt").c_str(), O_RDWR);
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        if (fd < 0 || ::fcntl(fd, F_SETLK, &range) != 0)
+            ::_exit(1);
+        (void)!::write(ready[1], "x", 1);
+        for (;;)
+            ::pause();
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    FakePackWindow window(dir.folderText());
+    EXPECT_EQ(PackOperation::run(window), PackOutcome::Busy);
+    EXPECT_EQ(dir.read("alldata.txt"), kOld);
+    ::kill(holder, SIGKILL);
+    ::waitpid(holder, nullptr, 0);
+
+    JournalFile held;
+    const FileResultOr<JournalFile::Lock> lock = held.open(dir.file("alldata-journal-txt"), JournalFile::Absent::Create);
+    ASSERT_TRUE(lock.ok() && *lock == JournalFile::Lock::Held);
+    const pid_t taker = ::fork();
+    ASSERT_GE(taker, 0);
+    if (taker == 0) {
+        const int fd = ::open(dir.file("alldata-journal-txt").c_str(), O_RDWR);
+        struct flock range {};
+        range.l_type = F_WRLCK;
+        range.l_whence = SEEK_SET;
+        ::_exit(fd >= 0 && ::fcntl(fd, F_SETLK, &range) != 0 && (errno == EAGAIN || errno == EACCES) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(taker, &status, 0), taker);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
 
 // The process's data segment now, in bytes, as the system counts it against RLIMIT_DATA.
 rlim_t dataInUse()

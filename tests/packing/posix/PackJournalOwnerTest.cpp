@@ -78,3 +78,55 @@ TEST(PackJournalOwner, AJournalOfAnotherUserIsNeverPutBackFrom)
 
 } // namespace
 } // namespace kolvane
+
+namespace kolvane {
+namespace {
+
+// The output's owner: another user's file in a folder others can write to
+// never receives the user's text; the user's own files, the folder owner's
+// files and any file in a folder only its owner writes to are appended to.
+TEST(PackOutputOwner, AnotherUsersFileInAFolderOthersWriteIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t outputOwner;
+        bool refused;
+    };
+    const uid_t other = 65534;
+    for (const Case& c : {Case{"planted in a shared sticky folder", 01777, 0, other, true},
+                          Case{"planted in a group-writable folder", 0775, 0, other, true},
+                          Case{"our own in a shared sticky folder", 01777, 0, 0, false},
+                          Case{"the folder owner's in a shared folder", 0777, other, other, false},
+                          Case{"another's in a folder only its owner writes", 0755, 0, other, false}}) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        dir.write("a.txt", "diary\r\n");
+        dir.write("alldata.txt", "theirs\r\n");
+        const std::string output = dir.file("alldata.txt");
+        ASSERT_EQ(::chmod(output.c_str(), 0666), 0);
+        ASSERT_EQ(::chown(output.c_str(), c.outputOwner, c.outputOwner), 0);
+        ASSERT_EQ(::chown(dir.path().c_str(), c.folderOwner, c.folderOwner), 0);
+        ASSERT_EQ(::chmod(dir.path().c_str(), c.folderMode), 0);
+        FakePackWindow window(dir.folderText());
+        const PackOutcome outcome = PackOperation::run(window);
+        if (c.refused) {
+            EXPECT_EQ(outcome, PackOutcome::OutputRefused);
+            EXPECT_EQ(dir.read("alldata.txt"), "theirs\r\n");
+            EXPECT_EQ(window.messages, Names{"出力ファイルに書き込めません: " + output
+                                             + "\nほかのユーザーも書き込めるフォルダにある、別のユーザーのファイルです"
+                                               "\nalldata.txt は変更されていません"});
+        } else {
+            EXPECT_EQ(outcome, PackOutcome::Done);
+            EXPECT_EQ(dir.read("alldata.txt"), "theirs\r\ndiary\r\ntheirs\r\ndiary\r\n");
+        }
+        EXPECT_FALSE(dir.exists("alldata-journal-txt"));
+        ::chown(dir.path().c_str(), 0, 0);
+    }
+}
+
+} // namespace
+} // namespace kolvane
