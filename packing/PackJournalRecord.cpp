@@ -114,6 +114,10 @@ std::string chunkPart(const std::optional<PackJournalRecord::Chunk>& chunk)
 
 constexpr std::size_t kChunkFixed = 2 + 3 * (kNumber + 1) + kHash + 1 + kHash + 1;
 constexpr std::size_t kChunkPart = kChunkFixed + PackJournalRecord::kMaxPieces * kHash + 1;
+// The version line, "existed ", three identities, "y ", the size, the longest name and its check.
+constexpr std::size_t kLongestHeader = 18 + 8 + 9 * (kNumber + 1) + 2 + kNumber + 1 + 4 + kNameMax + 1 + kHash + 1;
+static_assert(kLongestHeader + kChunkPart <= PackJournalRecord::kSizeLimit,
+              "a record is written over in one page, which a killed write never tears");
 
 // ---- reading
 

@@ -24,8 +24,9 @@ class PackJournalRecord {
 public:
     static constexpr std::uint64_t kPage = 4096;
     // The largest chunk one record proves: appends longer than this are
-    // recorded and written a chunk at a time.
-    static constexpr std::size_t kChunk = std::size_t(1) << 20;
+    // recorded and written a chunk at a time. Small enough that the longest
+    // record fits in one page, which a write killed part way never tears.
+    static constexpr std::size_t kChunk = std::size_t(1) << 19;
     // Pieces of one chunk: a chunk that does not start at a page boundary
     // touches one page more than it fills.
     static constexpr std::size_t kMaxPieces = kChunk / kPage + 1;
@@ -53,8 +54,8 @@ public:
         std::optional<Chunk> chunk;
     };
 
-    // No journal of ours is longer: anything longer is not read past it.
-    static constexpr std::size_t kSizeLimit = 8192;
+    // No journal of ours is longer (one page): anything longer is not read past it.
+    static constexpr std::size_t kSizeLimit = 4096;
 
     // Every record of one output has one length (an empty name, a chunk of
     // kMaxPieces pieces), so that each chunk's record is written over the one

@@ -64,6 +64,7 @@ bool provenThePacks(const FolderHandle& folder, const Record& record, const Chun
     bool proven = true;
     std::uint64_t at = chunk.start;
     std::size_t piece = 0;
+    std::string carried; // the start of a piece the last read ended inside
     const FileResult read = OutputFile::readBack(
         folder, record.outputName, now, record.size, size, [&](std::string_view bytes) {
             // The pack's earlier bytes go to the running hash; the chunk's, piece by piece.
@@ -77,16 +78,21 @@ bool provenThePacks(const FolderHandle& folder, const Record& record, const Chun
             }
             if (before.end() == chunk.start && at == chunk.start)
                 proven = proven && before.value() == chunk.before;
-            // Read pieces are at most 1 MiB, so a piece of a page never spans two.
             while (!bytes.empty() && proven) {
                 const std::size_t size = static_cast<std::size_t>(
                     std::min<std::uint64_t>(kPage - at % kPage, chunk.end - at));
-                if (bytes.size() < size || piece >= chunk.pieces.size()) {
+                if (piece >= chunk.pieces.size()) {
                     proven = false;
                     return;
                 }
-                proven = PackJournalRecord::hashOf(bytes.substr(0, size)) == chunk.pieces[piece];
-                bytes.remove_prefix(size);
+                // The reads need not end where pieces do.
+                const std::size_t taken = std::min(size - carried.size(), bytes.size());
+                carried.append(bytes.substr(0, taken));
+                bytes.remove_prefix(taken);
+                if (carried.size() < size)
+                    return;
+                proven = PackJournalRecord::hashOf(carried) == chunk.pieces[piece];
+                carried.clear();
                 at += size;
                 ++piece;
             }
@@ -95,7 +101,8 @@ bool provenThePacks(const FolderHandle& folder, const Record& record, const Chun
         return false;
     if (before.end() == chunk.start && at == chunk.start)
         proven = proven && before.value() == chunk.before;
-    return proven;
+    // The file ends where a piece does: nothing of one is left unproven.
+    return proven && carried.empty();
 }
 
 // What the record of an interrupted pack tells to do with its output, done:

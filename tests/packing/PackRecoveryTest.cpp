@@ -100,6 +100,16 @@ const std::string kBig = [] {
 }();
 // Where the file ends when a write of kBig's chunk over kOld stops at the first page's end.
 const std::string kToPage = kBig.substr(0, 4096 - kOld.size());
+// Past the first MiB, read back in more than one piece; the last chunk
+// starts after it and the write stopped at a page's end inside it.
+const std::string kLong = [] {
+    std::string text;
+    for (int line = 0; text.size() < 1300 * 1024; ++line)
+        text += "row " + std::to_string(line) + "\r\n";
+    return text;
+}();
+const std::size_t kLongChunk = 1024 * 1024 + 100;
+const std::string kLongToPage = kLong.substr(0, (kLongChunk + 5000) / 4096 * 4096 - kOld.size());
 // A note of a whole page: it ends where a write of the pack could have.
 const std::string kPageNote(4096, 'n');
 std::string edited(std::string text, std::size_t at)
@@ -124,6 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CutAtAPageEnd", true, kBig, 3, {}, kOld + kToPage, false, kOld, "recovered"},
         Case{"CutAtAPageEndThenANote", true, kBig, 3, {}, kOld + kToPage + kNote, false, kOld + kToPage + kNote,
              "notUndone"},
+        Case{"CutAtAPageEndPastTheFirstMebibyte", true, kLong, kLongChunk, {}, kOld + kLongToPage, false, kOld,
+             "recovered"},
         // A note of a page's length ends where a write of the pack can end.
         Case{"CutAtAPageEndThenAPageLongNote", true, kBig, 3, {}, kOld + kToPage + kPageNote, false,
              kOld + kToPage + kPageNote, "notUndone"},
