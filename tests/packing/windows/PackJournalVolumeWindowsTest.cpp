@@ -10,6 +10,7 @@
 #include "platform/files/windows/HandleInfo.h"
 #include "platform/files/windows/SystemQueries.h"
 #include "platform/files/windows/VolumeTraits.h"
+#include "tests/packing/JournalRecords.h"
 #include "tests/support/FakePackWindow.h"
 #include "tests/support/TempFolder.h"
 
@@ -144,18 +145,8 @@ const std::string kOld = "kept\r\n";
 // output with both appends and the journal that tells the second.
 void leaveKilledPack(const TempFolder& dir)
 {
-    dir.write("alldata.txt", kOld);
-    const FileResultOr<FileState> before = OutputFile::state(dir.file("alldata.txt"));
-    ASSERT_TRUE(before.ok());
-    PackJournalRecord::Record record;
-    record.outputName = "alldata.txt";
-    record.existed = true;
-    record.identity = before->identity;
-    record.size = kOld.size();
-    record.lastAppend = PackJournalRecord::appendOf(kOld.size() + 3, "b\r\n");
-    dir.write("alldata-journal-txt", PackJournalRecord::encode(record));
-    std::filesystem::resize_file(TempFolder::native(dir.file("alldata.txt")), 0);
     dir.write("alldata.txt", kOld + "a\r\nb\r\n");
+    JournalRecords::write(dir, JournalRecords::cutOff(dir, true, kOld.size(), "a\r\nb\r\n", 3, 6));
 }
 
 // A killed pack's journal that OneDrive has since uploaded carries a cloud tag:
