@@ -60,9 +60,12 @@ FolderReport FolderCheck::run(PackWindow& window, const InputFile::StopCheck& st
         file.name = name;
         file.isOutput = PackJournal::sameName(folder + name, report.outputPath);
         TextClassifier classifier;
+        // Every run is read in at 0, the one before it dropped: the first is told by the count.
+        bool firstRun = true;
         const InputFile::ChunkHook hook{sameRoom, [&](TextBuffer& text, std::size_t chunkStart) {
-                                            if (chunkStart == 0 && !file.wide)
+                                            if (firstRun)
                                                 file.wide = TextClassifier::wideTextOf(text.view());
+                                            firstRun = false;
                                             classifier.feed(text.view().substr(chunkStart));
                                             text.setSize(0);
                                             return true;

@@ -1,6 +1,12 @@
 #include "packing/TextClassifier.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace kolvane {
 
@@ -178,10 +184,14 @@ void TextClassifier::cp932(unsigned char b)
         const unsigned char lead = cp932Lead_;
         cp932Lead_ = 0;
         if ((b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC)) {
-            // Full-width punctuation, hiragana, katakana and the common (first-level) kanji.
-            if (lead == 0x81 || lead == 0x82 || lead == 0x83)
-                cp932Score_ += lead == 0x81 ? 1 : 2;
+            // Full-width punctuation 1, kana 2, first-level kanji 2, second-level 1.
+            if (lead == 0x81)
+                ++cp932Score_;
+            else if (lead == 0x82 || lead == 0x83)
+                cp932Score_ += 2;
             else if ((lead >= 0x89 && lead <= 0x97) || (lead == 0x88 && b >= 0x9F) || (lead == 0x98 && b <= 0x72))
+                cp932Score_ += 2;
+            else if ((lead >= 0x98 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xEA))
                 ++cp932Score_;
             return;
         }
@@ -191,8 +201,8 @@ void TextClassifier::cp932(unsigned char b)
         return;
     if ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC))
         cp932Lead_ = b;
-    else if (b >= 0xA6 && b <= 0xDF)
-        ++cp932Score_; // half-width katakana
+    else if (b >= 0xB1 && b <= 0xDF)
+        ++cp932Score_; // half-width katakana letters and sound marks
     else if (b < 0xA1 || b > 0xDF)
         ++cp932Errors_; // 0x80, 0xA0, 0xFD to 0xFF
 }
@@ -202,20 +212,22 @@ void TextClassifier::eucJp(unsigned char b)
     if (eucState_ != 0) {
         const int state = eucState_;
         eucState_ = 0;
-        if (state == 2 && b >= 0xA1 && b <= 0xDF)
+        if (state == 2 && b >= 0xA1 && b <= 0xDF) {
+            ++eucScore_; // half-width katakana, as CP932 scores it
             return;
+        }
         if (state != 2 && b >= 0xA1 && b <= 0xFE) {
             if (state == 3) {
                 eucState_ = 1;
                 eucLead_ = 0; // the third plane: no score
                 return;
             }
-            // Punctuation, hiragana, katakana and the first-level kanji.
+            // Punctuation 1, kana 2, first-level kanji 2, second-level 1: as for CP932.
             if (eucLead_ == 0xA1)
                 ++eucScore_;
-            else if (eucLead_ == 0xA4 || eucLead_ == 0xA5)
+            else if (eucLead_ == 0xA4 || eucLead_ == 0xA5 || (eucLead_ >= 0xB0 && eucLead_ <= 0xCF))
                 eucScore_ += 2;
-            else if (eucLead_ >= 0xB0 && eucLead_ <= 0xCF)
+            else if (eucLead_ >= 0xD0 && eucLead_ <= 0xF4)
                 ++eucScore_;
             return;
         }
@@ -241,15 +253,17 @@ void TextClassifier::slow(unsigned char b)
         head_[offset_] = b;
     if (b == 0)
         ++nuls_;
-    if (b >= 0x80) {
-        ++high_;
-        utf8(b);
-        cp932(b);
-        eucJp(b);
-    } else if (utf8Need_ != 0 || cp932Lead_ != 0 || eucState_ != 0) {
-        utf8(b);
-        cp932(b);
-        eucJp(b);
+    else if (b < 0x20 && b != '\t' && b != '\n' && b != '\f' && b != '\r')
+        ++controls_;
+    if (b >= 0x80 || utf8Need_ != 0 || cp932Lead_ != 0 || eucState_ != 0) {
+        if (b >= 0x80)
+            ++high_;
+        if (utf8Live_)
+            utf8(b);
+        if (cp932Live_)
+            cp932(b);
+        if (eucLive_)
+            eucJp(b);
     }
 
     bool endsCrLf = false;
@@ -263,7 +277,7 @@ void TextClassifier::slow(unsigned char b)
     else if (b == '\n' && !endsCrLf)
         ++lf_;
 
-    if ((offset_ & 1) == 1) {
+    if ((offset_ & 1) == 1 && (le16_.valid || be16_.valid)) {
         le16_.sampled = be16_.sampled = offset_ < kWidePrefix;
         le16_.unit(static_cast<std::uint16_t>(previous_ | (b << 8)));
         be16_.unit(static_cast<std::uint16_t>((previous_ << 8) | b));
@@ -283,13 +297,192 @@ void TextClassifier::slow(unsigned char b)
     }
     previous_ = b;
     ++offset_;
+    if (offset_ >= kWidePrefix && nuls_ == 0 && (le16_.valid || be16_.valid || errors() != errorsAtPrune_))
+        prune();
     ground_ = ground();
+}
+
+void TextClassifier::prune()
+{
+    errorsAtPrune_ = errors();
+    // Past the sample without a NUL, the file is no UTF-16 or UTF-32: those show
+    // themselves in their first bytes (NULs, or kana units, within kWidePrefix).
+    le16_.valid = be16_.valid = false;
+    le16_.pendingHigh = le16_.pendingCr = be16_.pendingHigh = be16_.pendingCr = false;
+    le32_.valid = be32_.valid = false;
+    // A reading with errors is no longer followed while another has none: its
+    // count stays as it is, enough to tell it cannot win.
+    const bool utf8Fits = utf8Live_ && utf8Errors_ == 0;
+    const bool cp932Fits = cp932Live_ && cp932Errors_ == 0;
+    const bool eucFits = eucLive_ && eucErrors_ == 0;
+    if (!utf8Fits && !cp932Fits && !eucFits)
+        return;
+    if (utf8Live_ && !utf8Fits) {
+        utf8Live_ = false;
+        utf8Need_ = 0;
+    }
+    if (cp932Live_ && !cp932Fits) {
+        cp932Live_ = false;
+        cp932Lead_ = 0;
+    }
+    if (eucLive_ && !eucFits) {
+        eucLive_ = false;
+        eucState_ = 0;
+    }
+}
+
+const unsigned char* TextClassifier::plainRun(const unsigned char* p, const unsigned char* end)
+{
+    // Eight bytes at a time while all are printable ASCII (0x20 to 0x7E): a byte
+    // below 0x20 sets its top bit in x - 0x20 (and not in x), one above 0x7E in
+    // x + 1 or x. A borrow or carry comes only from a byte that is flagged itself.
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kTops = 0x8080808080808080u;
+    for (;;) {
+        while (end - p >= 8) {
+            std::uint64_t x;
+            std::memcpy(&x, p, 8);
+            if ((((x - 0x20 * kOnes) & ~x) | (x + kOnes) | x) & kTops)
+                break;
+            p += 8;
+        }
+        // The word holds a byte that is not printable: TAB passes, the rest ends the run.
+        const unsigned char* const stop = end - p > 8 ? p + 8 : end;
+        while (p < stop && kPlain[*p])
+            ++p;
+        if (p < stop || p == end)
+            return p;
+    }
+}
+
+// The UTF-8 rule as a shift automaton: each byte's row holds, at bit 6 × s, the
+// state that follows state s, times 6; the next state is (row >> state) & 63, a
+// chain of one shift per byte. States: accept, error, 1 to 3 continuation bytes
+// due, and the four lead bytes whose second byte has a narrower range.
+namespace {
+
+enum Utf8State : unsigned { kAccept, kError, kNeed1, kNeed2, kNeed3, kAfterE0, kAfterED, kAfterF0, kAfterF4 };
+
+constexpr std::array<std::uint64_t, 256> kUtf8Rows = [] {
+    std::array<std::uint64_t, 256> rows{};
+    const auto set = [&rows](unsigned from, unsigned low, unsigned high, unsigned to) {
+        for (unsigned b = low; b <= high; ++b)
+            rows[b] = (rows[b] & ~(std::uint64_t{63} << (6 * from))) | (std::uint64_t{6 * to} << (6 * from));
+    };
+    for (unsigned s = 0; s < 9; ++s)
+        set(s, 0x00, 0xFF, kError);
+    set(kAccept, 0x00, 0x7F, kAccept);
+    set(kAccept, 0xC2, 0xDF, kNeed1);
+    set(kAccept, 0xE0, 0xE0, kAfterE0);
+    set(kAccept, 0xE1, 0xEC, kNeed2);
+    set(kAccept, 0xED, 0xED, kAfterED);
+    set(kAccept, 0xEE, 0xEF, kNeed2);
+    set(kAccept, 0xF0, 0xF0, kAfterF0);
+    set(kAccept, 0xF1, 0xF3, kNeed3);
+    set(kAccept, 0xF4, 0xF4, kAfterF4);
+    set(kNeed1, 0x80, 0xBF, kAccept);
+    set(kNeed2, 0x80, 0xBF, kNeed1);
+    set(kNeed3, 0x80, 0xBF, kNeed2);
+    set(kAfterE0, 0xA0, 0xBF, kNeed1);
+    set(kAfterED, 0x80, 0x9F, kNeed1);
+    set(kAfterF0, 0x90, 0xBF, kNeed2);
+    set(kAfterF4, 0x80, 0x8F, kNeed2);
+    return rows;
+}();
+
+// Bits set in a 16-bit mask, without a call: a build for any x86-64 has no
+// population count instruction to use.
+unsigned bits16(unsigned x)
+{
+    x = x - ((x >> 1) & 0x5555);
+    x = (x & 0x3333) + ((x >> 2) & 0x3333);
+    x = (x + (x >> 4)) & 0x0F0F;
+    return (x + (x >> 8)) & 0x1F;
+}
+
+// Which of 16 bytes are above 0x7F, CR, LF or NUL, one bit each.
+struct ByteMasks {
+    unsigned high = 0, cr = 0, lf = 0, nul = 0;
+
+    static ByteMasks of(const unsigned char* p)
+    {
+        ByteMasks masks;
+#if defined(__x86_64__)
+        // SSE2 is part of every x86-64 processor.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        masks.high = static_cast<unsigned>(_mm_movemask_epi8(v));
+        masks.cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        masks.lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+        masks.nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+#else
+        for (unsigned k = 0; k < 16; ++k) {
+            masks.high |= static_cast<unsigned>(p[k] >> 7) << k;
+            masks.cr |= static_cast<unsigned>(p[k] == '\r') << k;
+            masks.lf |= static_cast<unsigned>(p[k] == '\n') << k;
+            masks.nul |= static_cast<unsigned>(p[k] == 0) << k;
+        }
+#endif
+        return masks;
+    }
+};
+
+} // namespace
+
+const unsigned char* TextClassifier::narrowText(const unsigned char* p, const unsigned char* end)
+{
+    const bool utf8Only = utf8Live_ && !cp932Live_ && !eucLive_;
+    // Once no wide reading is followed, ASCII, and UTF-8 text once only UTF-8 is
+    // followed (every ASCII byte but CR, LF and NUL changes nothing then): 16 bytes at a time,
+    // their CRs, LFs, NULs and bytes above 0x7F found as masks, the automaton run
+    // only over the span that holds bytes above 0x7F (or from the block's start
+    // when a character comes into it). Counts are taken only at a point between
+    // characters and not after a CR; a NUL or a byte UTF-8 does not allow leaves
+    // the rest, from the last such point, to slow().
+    constexpr std::size_t kBlock = 16;
+    const unsigned char* committed = p;
+    // Only the low 6 bits are the state: the shift takes no more of its count,
+    // so that each byte costs the chain one shift.
+    std::uint64_t state = kAccept;
+    unsigned crBefore = 0; // the byte before the block is a CR
+    std::uint64_t lf = 0, cr = 0, crlf = 0, high = 0;
+    while (static_cast<std::size_t>(end - p) >= kBlock) {
+        const ByteMasks masks = ByteMasks::of(p);
+        if (masks.nul != 0)
+            break;
+        if (masks.high != 0 || (state & 63) != kAccept) {
+            // Bytes above 0x7F are slow()'s while CP932 or EUC-JP is still followed.
+            if (!utf8Only)
+                break;
+            const unsigned first = (state & 63) != kAccept ? 0 : static_cast<unsigned>(std::countr_zero(masks.high));
+            const unsigned last = masks.high != 0 ? 31 - static_cast<unsigned>(std::countl_zero(masks.high)) : 0;
+            for (unsigned k = first; k <= last; ++k)
+                state = kUtf8Rows[p[k]] >> (state & 63);
+            if ((state & 63) == 6 * kError)
+                break;
+            high += bits16(masks.high);
+        }
+        lf += bits16(masks.lf);
+        cr += bits16(masks.cr);
+        crlf += bits16(((masks.cr << 1) | crBefore) & masks.lf & 0xFFFF);
+        crBefore = (masks.cr >> (kBlock - 1)) & 1;
+        p += kBlock;
+        if ((state & 63) == kAccept && crBefore == 0) {
+            committed = p;
+            crlf_ += crlf;
+            cr_ += cr - crlf;
+            lf_ += lf - crlf;
+            high_ += high;
+            lf = cr = crlf = high = 0;
+        }
+    }
+    return committed;
 }
 
 bool TextClassifier::ground() const
 {
-    return offset_ >= kWidePrefix && utf8Need_ == 0 && cp932Lead_ == 0 && eucState_ == 0 && !pendingCr_ && !le16_.pendingHigh &&
-           !le16_.pendingCr && !be16_.pendingHigh && !be16_.pendingCr && !le32_.valid && !be32_.valid;
+    return offset_ >= kWidePrefix && utf8Need_ == 0 && cp932Lead_ == 0 && eucState_ == 0 && !pendingCr_ &&
+           !le16_.pendingHigh && !le16_.pendingCr && !be16_.pendingHigh && !be16_.pendingCr && !le32_.valid &&
+           !be32_.valid;
 }
 
 void TextClassifier::feed(std::string_view chunk)
@@ -300,14 +493,38 @@ void TextClassifier::feed(std::string_view chunk)
         // A plain run from an even offset: its bytes are ASCII characters in every
         // reading, and its 16-bit units (two plain bytes, no NUL) are text units
         // that are no line end, so that only the offset and the last byte move.
-        if (ground_ && (offset_ & 1) == 0 && kPlain[*p]) {
-            const unsigned char* q = p;
-            while (q < end && kPlain[*q])
-                ++q;
+        if (ground_ && kPlain[*p] && ((offset_ & 1) == 0 || !(le16_.valid || be16_.valid))) {
+            const unsigned char* q = plainRun(p, end);
             offset_ += static_cast<std::uint64_t>(q - p);
             previous_ = q[-1];
             p = q;
             continue;
+        }
+        const bool narrow = ground_ && !le16_.valid && !be16_.valid;
+        // Line ends of 8-bit text, once no wide reading is followed: CR LF and LF.
+        if (narrow && *p == '\n') {
+            ++lf_;
+            ++offset_;
+            previous_ = '\n';
+            ++p;
+            continue;
+        }
+        if (narrow && *p == '\r' && end - p >= 2 && p[1] == '\n') {
+            ++crlf_;
+            offset_ += 2;
+            previous_ = '\n';
+            p += 2;
+            continue;
+        }
+        // 8-bit text, once no wide reading is followed: 16 bytes at a time.
+        if (narrow) {
+            const unsigned char* const q = narrowText(p, end);
+            if (q != p) {
+                offset_ += static_cast<std::uint64_t>(q - p);
+                previous_ = q[-1];
+                p = q;
+                continue;
+            }
         }
         slow(*p++);
     }
@@ -346,14 +563,25 @@ TextClass TextClassifier::finishAs(bool cut) const
     const bool whole16 = cut || ((offset_ & 1) == 0);
     const bool whole32 = cut || ((offset_ & 3) == 0);
     const auto valid16 = [&](const Units16& units) { return units.valid && whole16 && (cut || !units.pendingHigh); };
+    // A UTF-16 reading whose units are all text and nearly all (19 in 20 of the
+    // sample's) ASCII, kana, kanji or full-width forms.
+    const auto fits16 = [&](const Units16& units) {
+        return valid16(units) && units.sampleUnits > 0 && units.samplePlausible * 20 >= units.sampleUnits * 19;
+    };
+    const Units16* wide16 = nullptr;
+    if (fits16(le16_) && (!fits16(be16_) || le16_.samplePlausible >= be16_.samplePlausible))
+        wide16 = &le16_;
+    else if (fits16(be16_))
+        wide16 = &be16_;
     // NULs that make UTF-16 of 8-bit text: its line ends are then bytes, not units.
-    // A UTF-16 reading holds at least half the byte line ends as its own units (a
-    // CR LF unit pair is a lone CR byte and a lone LF byte; 上 and 」 hold the others),
-    // or has a NUL in one of every sixteen units.
+    // A UTF-16 reading holds at least one in eight of the byte line ends as its own
+    // units (a CR LF unit pair is a lone CR byte and a lone LF byte; 上 and 」 hold
+    // others), or has a NUL in one of every sixteen units, or reads as Japanese
+    // text throughout (a short text of kanji and kana with one U+3000).
     const std::uint64_t byteLineEnds = crlf_ + lf_ + cr_ + (pendingCr_ ? 1 : 0);
     const auto nulsFit16 = [&](const Units16& units) {
         const std::uint64_t own = 2 * units.crlf + units.lf + units.cr + (units.pendingCr ? 1 : 0);
-        return valid16(units) && (own * 2 >= byteLineEnds || nuls_ * 16 >= offset_ / 2);
+        return valid16(units) && (own * 8 >= byteLineEnds || nuls_ * 16 >= offset_ / 2 || fits16(units));
     };
     const auto valid32 = [&](const Units32& units) { return units.valid && whole32; };
 
@@ -403,34 +631,38 @@ TextClass TextClassifier::finishAs(bool cut) const
     }
 
     byteLines();
-    if (high_ == 0) {
-        result.encoding = TextEncoding::Ascii;
-        return result;
-    }
     // A character cut off by the end of the file is one more error, unless these
     // bytes are only the start of one.
     const std::uint64_t utf8Errors = utf8Errors_ + ((utf8Need_ > 0 && !cut) ? 1 : 0);
     const std::uint64_t cp932Errors = cp932Errors_ + ((cp932Lead_ != 0 && !cut) ? 1 : 0);
     const std::uint64_t eucErrors = eucErrors_ + ((eucState_ != 0 && !cut) ? 1 : 0);
-    if (utf8Errors == 0) {
-        result.encoding = TextEncoding::Utf8;
-        return result;
-    }
     // UTF-16 without a NUL: Japanese with no ASCII at all. Its units are all kana,
     // kanji and full-width forms, and kana among them tell it from CP932 (whose
-    // two-byte characters read as kanji units too, but never as kana).
-    const auto fits16 = [&](const Units16& units) {
-        return valid16(units) && units.sampleUnits > 0 && units.samplePlausible * 20 >= units.sampleUnits * 19;
-    };
-    const Units16* wide16 = nullptr;
-    if (fits16(le16_) && (!fits16(be16_) || le16_.samplePlausible >= be16_.samplePlausible))
-        wide16 = &le16_;
-    else if (fits16(be16_))
-        wide16 = &be16_;
+    // two-byte characters read as kanji units too, but never as kana); so do
+    // control bytes, which kanji units hold (東 is 71 67, 会 1A 4F) and text does not.
+    // Control bytes in what would be ASCII tell it too (吉 is 54 09 and 真 77 1F).
+    // In a short text, kanji units (1 each) and kana units (2) that outscore the
+    // 8-bit reading's characters (kana and first-level kanji 2, the rest 1, ASCII 0)
+    // tell it as well: CP932 of real kanji scores at least as much.
     const bool eightBitFits = cp932Errors == 0 || eucErrors == 0;
-    if (wide16 != nullptr && (!eightBitFits || wide16->sampleKana * 10 >= wide16->sampleUnits)) {
+    const auto outscores = [&](const Units16& units) {
+        const std::uint64_t score = units.samplePlausible + units.sampleKana;
+        return offset_ <= kWidePrefix && score > cp932Score_ && score > eucScore_;
+    };
+    if (wide16 != nullptr &&
+        (high_ == 0 ? controls_ > 0
+                    : utf8Errors > 0 && (!eightBitFits || controls_ > 0 ||
+                                         wide16->sampleKana * 10 >= wide16->sampleUnits || outscores(*wide16)))) {
         result.encoding = wide16 == &le16_ ? TextEncoding::Utf16Le : TextEncoding::Utf16Be;
         lines16(*wide16);
+        return result;
+    }
+    if (high_ == 0) {
+        result.encoding = TextEncoding::Ascii;
+        return result;
+    }
+    if (utf8Errors == 0) {
+        result.encoding = TextEncoding::Utf8;
         return result;
     }
     if (cp932Errors == 0 && eucErrors == 0) {

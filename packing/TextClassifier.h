@@ -39,15 +39,18 @@ struct TextClass {
 //   2. a byte order mark: UTF-8, UTF-32LE/BE (FF FE 00 00, 00 00 FE FF), UTF-16LE/BE;
 //   3. NUL bytes: UTF-32 or UTF-16 when every unit in that order is a text
 //      character and the NULs and line ends fall as in such text (the NULs are
-//      high bytes of ASCII and line-end units), the order with more Latin and
-//      Japanese units winning; otherwise binary;
-//   4. no byte above 0x7F: ASCII;
-//   5. strict UTF-8;
-//   5a. UTF-16 without NULs (Japanese with no ASCII): every unit a text unit, 95 %
-//      of the first kWidePrefix bytes' units kana, kanji or full-width, and either a
-//      tenth of them kana or no 8-bit reading fitting every byte;
+//      high bytes of ASCII and line-end units, or the units read as Japanese
+//      throughout), the order with more Latin and Japanese units winning;
+//      otherwise binary;
+//   4. UTF-16 without NULs (Japanese with no ASCII): every unit a text unit, 19
+//      in 20 of the first kWidePrefix bytes' units kana, kanji or full-width, and,
+//      where no byte is above 0x7F, control bytes among them; else where the bytes
+//      are no UTF-8, control bytes, a tenth of the units kana, or no 8-bit reading
+//      fitting every byte;
+//   5. no byte above 0x7F: ASCII; then strict UTF-8;
 //   6. CP932 or EUC-JP by their byte ranges; where both fit, the one whose reading
-//      holds more kana, punctuation and common kanji, and CP932 on a tie (tie set);
+//      scores higher (kana and first-level kanji 2, punctuation and second-level
+//      kanji 1, half-width katakana 1 for CP932), and CP932 on a tie (tie set);
 //   7. none fits every byte: UTF-8 where at most one in a hundred bytes above 0x7F
 //      does not fit, else the one of CP932, UTF-8, EUC-JP that fits most, with the
 //      bytes it does not fit counted in invalid.
@@ -101,12 +104,22 @@ private:
     void cp932(unsigned char b);
     void eucJp(unsigned char b);
     bool ground() const;
+    // Gives up what can no longer decide: the wide readings past the sample
+    // without a NUL, and the 8-bit readings with errors while another has none.
+    void prune();
+    std::uint64_t errors() const { return utf8Errors_ + cp932Errors_ + eucErrors_; }
+    // The end of the run of TAB and printable ASCII bytes from p.
+    static const unsigned char* plainRun(const unsigned char* p, const unsigned char* end);
+    // Reads 8-bit text from p on, counting its line ends and bytes above 0x7F, up
+    // to what only slow() can take; returns where it stopped.
+    const unsigned char* narrowText(const unsigned char* p, const unsigned char* end);
     TextClass finishAs(bool cut) const;
 
     std::uint64_t offset_ = 0;
     unsigned char head_[4] = {};
     unsigned char previous_ = 0; // the byte before offset_
     std::uint64_t nuls_ = 0;
+    std::uint64_t controls_ = 0; // bytes below 0x20 but TAB, LF, FF and CR
     std::uint64_t high_ = 0; // bytes above 0x7F
 
     // Line ends as bytes.
@@ -117,6 +130,9 @@ private:
     int utf8Need_ = 0;
     unsigned char utf8Low_ = 0x80, utf8High_ = 0xBF;
     std::uint64_t utf8Errors_ = 0;
+    // Readings still followed (see prune()).
+    bool utf8Live_ = true, cp932Live_ = true, eucLive_ = true;
+    std::uint64_t errorsAtPrune_ = 0;
 
     unsigned char cp932Lead_ = 0;
     std::uint64_t cp932Errors_ = 0;

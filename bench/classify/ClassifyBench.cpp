@@ -4,15 +4,19 @@
 // interleave the two; the figures are medians, and the ratio is the median of
 // the rounds' own ratios. Pin it for steadier figures:
 //
-//   taskset -c 3 build/kolvane_classify_bench [MIB [ROUNDS]]    (default 256 MiB, 7 rounds)
+//   taskset -c 3 build/kolvane_classify_bench [MIB [ROUNDS [FILE]]]    (default 256 MiB, 7 rounds)
 //
-// The log holds one line in 200 with Japanese in UTF-8, as server logs do.
+// The log holds one line in 200 with Japanese in UTF-8, as server logs do. With
+// FILE, that file's bytes, repeated to MIB, stand in for the log (for example
+// bench/make_data.py's CR LF text, a quarter of whose bytes are Japanese UTF-8).
 #include "packing/TextClassifier.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,7 +75,18 @@ int main(int argc, char** argv)
 {
     const std::size_t mib = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 256;
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 7;
-    const std::string log = makeLog(mib << 20);
+    std::string log;
+    if (argc > 3) {
+        std::ifstream in(argv[3], std::ios::binary);
+        const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (file.empty())
+            return 1;
+        while (log.size() < (mib << 20))
+            log += file;
+        log.resize(mib << 20);
+    } else {
+        log = makeLog(mib << 20);
+    }
     kolvane::TextClass result;
     std::size_t lines = 0;
     classify(log, result); // warm-up: pages touched, caches filled
@@ -92,7 +107,7 @@ int main(int argc, char** argv)
         ratios.push_back(c / f);
     }
     const double megabytes = static_cast<double>(log.size()) / 1e6;
-    std::printf("%zu MiB log, %zu lines, encoding %d, %llu CR LF\n", mib, lines, static_cast<int>(result.encoding),
+    std::printf("%zu MiB %s, %zu lines, encoding %d, %llu CR LF\n", mib, argc > 3 ? argv[3] : "log", lines, static_cast<int>(result.encoding),
                 static_cast<unsigned long long>(result.crlf));
     std::printf("classifier %.0f MB/s, floor %.0f MB/s, classifier/floor %.2f (median of %d rounds)\n",
                 megabytes / median(classified), megabytes / median(floors), median(ratios), rounds);

@@ -168,7 +168,7 @@ TEST(CliCheck, ExitsZeroWhenNothingWarnsFiveWhenSomethingDoesOneAsThePackRefuses
 TEST(CliCheck, JsonIsOneObjectWithNamesThatAreNoUtf8GivenAsBytes)
 {
     TempFolder temp;
-    writeFile(temp.root() / "caf\xe9.txt", "\xb0\xa1"); // 亜 in EUC-JP, ｰ｡ in CP932: a tie
+    writeFile(temp.root() / "caf\xe9.txt", "\xe0\xa1"); // 燹 in EUC-JP, 爍 in CP932: a tie
     writeFile(temp.root() / "b\"1\".txt", "");
     const RunResult run = runPack({"--check", "--json", temp.root().string()});
     const std::string folder = temp.root().string() + "/";

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -48,8 +49,8 @@ const std::vector<ClassCase>& classCases()
          0, true},
         // ｱ in EUC-JP's half-width form, after ア
         {"EUC-JP half-width kana", "\xa5\xa2\x8e\xb1\n", E::EucJp, false, false, 0, 1, 0, true},
-        // 亜 in EUC-JP, which CP932 reads as ｰ｡: both fit, equally well
-        {"tie of CP932 and EUC-JP", "\xb0\xa1", E::Cp932, false, true, 0, 0, 0, false},
+        // 燹 in EUC-JP and 爍 in CP932, both second-level kanji: both fit, equally well
+        {"tie of CP932 and EUC-JP", "\xe0\xa1", E::Cp932, false, true, 0, 0, 0, false},
         // 了解 CR LF
         {"UTF-16LE with a BOM", "\xff\xfe\x86\x4e\xe3\x89\x0d\x00\x0a\x00"s, E::Utf16Le, true, false, 1, 0, 0, true},
         {"UTF-16LE without a BOM", "\x86\x4e\xe3\x89\x0d\x00\x0a\x00"s, E::Utf16Le, false, false, 1, 0, 0, true},
@@ -65,6 +66,21 @@ const std::vector<ClassCase>& classCases()
         // 日本語のテキスト with no NUL: kana and kanji units only
         {"UTF-16LE, no NUL, no BOM", "\xe5\x65\x2c\x67\x9e\x8a\x6e\x30\xc6\x30\xad\x30\xb9\x30\xc8\x30", E::Utf16Le,
          false, false, 0, 0, 0, false},
+        // 山田翔太 with no NUL, whose bytes are CP932 too (q\0uﾔ*Y): its units outscore that
+        {"UTF-16LE kanji name that CP932 also reads", "\x71\x5c\x30\x75\xd4\x7f\x2a\x59", E::Utf16Le, false, false,
+         0, 0, 0, false},
+        // 吉田真理子: bytes below 0x80 only, with TAB, 0x1F and 0x06 among them
+        {"UTF-16BE kanji name of ASCII bytes", "\x54\x09\x75\x30\x77\x1f\x74\x06\x5b\x50", E::Utf16Be, false,
+         false, 0, 0, 0, false},
+        // 拝啓　時下…申し上げます。: one NUL (U+3000), and 上 (0A 4E) an LF byte of no line end
+        {"UTF-16BE memo with one NUL",
+         "\x62\xdd\x55\x53\x30\x00\x66\x42\x4e\x0b\x30\x7e\x30\x59\x30\x7e\x30\x59\x30\x54\x6e\x05\x68"
+         "\x04\x30\x6e\x30\x53\x30\x68\x30\x68\x30\x4a\x61\x76\x30\x73\x75\x33\x30\x57\x4e\x0a\x30\x52"
+         "\x30\x7e\x30\x59\x30\x02"s,
+         E::Utf16Be, false, false, 0, 0, 0, false},
+        // the same kind of names in CP932, first- and second-level kanji: CP932
+        {"CP932 kanji names", "\x8e\x52\x93\x63\xe3\xc4\x91\xbe\r\n\x93\x6e\x95\xd3\x90\xbd\r\n\x97\xd1\x8c\x62\x8e\x71",
+         E::Cp932, false, false, 2, 0, 0, false},
         {"UTF-32LE with a BOM", "\xff\xfe\x00\x00\x86\x4e\x00\x00\x0a\x00\x00\x00"s, E::Utf32Le, true, false, 0, 1, 0,
          true},
         {"UTF-32BE with a BOM", "\x00\x00\xfe\xff\x00\x00\x4e\x86\x00\x00\x00\x0d"s, E::Utf32Be, true, false, 0, 0, 1,
@@ -166,6 +182,7 @@ TEST(TextClassifierTest, WideTextIsToldFromTheFirstBytes)
         {"UTF-32LE, BOM", "\xff\xfe\x00\x00\x86\x4e\x00\x00"s, E::Utf32Le},
         {"UTF-32BE, BOM", "\x00\x00\xfe\xff\x00\x00\x4e\x86"s, E::Utf32Be},
         {"empty", "", std::nullopt},
+        {"CP932 kanji name", "\x8e\x52\x93\x63\xe3\xc4\x91\xbe", std::nullopt},
         {"CP932 with ASCII trail bytes", repeated("\x95\x5c\x8e\xa6\x83\x5c\x94\x5c\x83\x7c\x81\x62\r\n", 9000),
          std::nullopt},
         {"EUC-JP", repeated("\xc6\xfc\xcb\xdc\xb8\xec\xa4\xce\xa5\xc6\xa5\xad\xa5\xb9\xa5\xc8\r\n", 9000),
@@ -212,6 +229,38 @@ TEST(TextClassifierTest, LongTextIsReadWholeBeyondTheSample)
     EXPECT_EQ(ascii.crlf, lines);
     EXPECT_EQ(ascii.lf, 1u);
     EXPECT_TRUE(ascii.lastLineEnds);
+}
+
+// Large chunks take the block paths past the sample; a byte at a time takes none
+// of them. Texts made of pieces that meet block edges in every way (CR LF split,
+// lone CRs and LFs, three- and four-byte characters, a bad byte or a NUL far in)
+// must come out the same both ways.
+TEST(TextClassifierTest, BlocksCountAsBytesOneByOneDo)
+{
+    const std::vector<std::string> pieces = {"a",   "kolvane ", "\r\n", "\r",  "\n",   "\xe4\xba\x86",
+                                             "\xe8\xa7\xa3", "\xf0\xa0\xae\xb7", "\xc3\xa9", "\t", "0123456789abcdef"};
+    std::mt19937 random(24);
+    for (const std::string& tail : {""s, "\xff"s, "\xe4\xba"s, "x\0"s, "\x95\x5c"s}) {
+        std::string text;
+        while (text.size() < 3 * TextClassifier::kWidePrefix)
+            text += pieces[random() % pieces.size()];
+        const std::size_t middle = text.size();
+        while (text.size() < 6 * TextClassifier::kWidePrefix)
+            text += pieces[random() % pieces.size()];
+        text.insert(middle, tail);
+        SCOPED_TRACE("tail of " + std::to_string(tail.size()) + " bytes");
+        const TextClass whole = classify(text, text.size());
+        const TextClass single = classify(text, 1);
+        const TextClass odd = classify(text, 4099);
+        for (const TextClass* got : {&single, &odd}) {
+            EXPECT_EQ(got->encoding, whole.encoding);
+            EXPECT_EQ(got->invalid, whole.invalid);
+            EXPECT_EQ(got->crlf, whole.crlf);
+            EXPECT_EQ(got->lf, whole.lf);
+            EXPECT_EQ(got->cr, whole.cr);
+            EXPECT_EQ(got->lastLineEnds, whole.lastLineEnds);
+        }
+    }
 }
 
 } // namespace
