@@ -209,7 +209,9 @@ std::pair<int, std::string> packInChild(const TempFolder& dir, int resource, rli
         FakePackWindow w(dir.folderText());
         const PackOutcome outcome = PackOperation::run(w);
         const std::string message = w.messages.empty() ? "" : w.messages.front();
-        ::write(fd, message.data(), message.size());
+        // A report cut short fails the case: no outcome has this status.
+        if (::write(fd, message.data(), message.size()) != static_cast<ssize_t>(message.size()))
+            return 125;
         return static_cast<int>(outcome);
     });
 }
@@ -281,7 +283,9 @@ TEST_F(PackOperationPosix, ReadOnlyOutput)
         for (const std::string& m : w.messages)
             report += m + "|";
         report += w.busy ? "busy" : "idle";
-        ::write(fd, report.data(), report.size());
+        // A report cut short fails the case: no outcome has this status.
+        if (::write(fd, report.data(), report.size()) != static_cast<ssize_t>(report.size()))
+            return 125;
         return static_cast<int>(outcome);
     });
     ASSERT_NE(status, 100) << "could not become an ordinary user";
@@ -327,7 +331,9 @@ TEST_F(PackOperationPosix, AnOutputThatCannotBePutBackIsToldSo)
             std::string report = d.exists("alldata.txt") ? "kept|" : "gone|";
             for (const std::string& m : w.messages)
                 report += m + "|";
-            ::write(fd, report.data(), report.size());
+            // A report cut short fails the case: no outcome has this status.
+            if (::write(fd, report.data(), report.size()) != static_cast<ssize_t>(report.size()))
+                return 125;
             return static_cast<int>(outcome);
         });
         ASSERT_NE(status, 100) << "could not become an ordinary user";
