@@ -51,6 +51,37 @@ set(CPACK_NSIS_DEFINES "Target amd64-unicode
 !macro MUI_INSTALLOPTIONS_DISPLAY FILE
   Abort
 !macroend")
+# The setup program's own version information, as Explorer's properties show it.
+string(APPEND CPACK_NSIS_DEFINES "
+VIProductVersion ${PROJECT_VERSION}.0
+VIFileVersion ${PROJECT_VERSION}.0
+VIAddVersionKey /LANG=1041 ProductName 'こるばーね'
+VIAddVersionKey /LANG=1041 ProductVersion '${PROJECT_VERSION}'
+VIAddVersionKey /LANG=1041 FileVersion '${PROJECT_VERSION}'
+VIAddVersionKey /LANG=1041 FileDescription 'こるばーね セットアップ'
+VIAddVersionKey /LANG=1041 CompanyName 'the kolvane developers'
+VIAddVersionKey /LANG=1041 LegalCopyright 'Copyright (c) the kolvane developers (MIT License)'
+!define MUI_FINISHPAGE_RUN_TEXT 'こるばーね を起動'
+BrandingText 'こるばーね ${PROJECT_VERSION}'")
+# The pictures are drawn from the window icon's art (installer_pictures.py), and
+# the line at the foot of every page names the program rather than NSIS.
+set(kolvane_installer_welcome ${kolvane_windows_texts}/installer-welcome.bmp)
+set(kolvane_installer_header ${kolvane_windows_texts}/installer-header.bmp)
+add_custom_command(
+  OUTPUT ${kolvane_installer_welcome} ${kolvane_installer_header}
+  COMMAND Python3::Interpreter -B ${PROJECT_SOURCE_DIR}/packaging/windows/installer_pictures.py
+          ${PROJECT_SOURCE_DIR}/app/pictures ${kolvane_installer_welcome} ${kolvane_installer_header}
+  DEPENDS ${PROJECT_SOURCE_DIR}/packaging/windows/installer_pictures.py
+          ${PROJECT_SOURCE_DIR}/app/pictures/kolvane_icon.py
+  COMMENT "Drawing the installer's pictures"
+  VERBATIM)
+add_custom_target(kolvane_installer_pictures ALL DEPENDS ${kolvane_installer_welcome} ${kolvane_installer_header})
+set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${kolvane_installer_welcome})
+set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${kolvane_installer_welcome})
+set(CPACK_NSIS_MUI_HEADERIMAGE ${kolvane_installer_header})
+# The finish page offers to start the window (its box, in Japanese, above).
+set(CPACK_NSIS_MUI_FINISHPAGE_RUN kolvane.exe)
+set(CPACK_NSIS_EXECUTABLES_DIRECTORY .)
 set(CPACK_NSIS_PACKAGE_NAME "こるばーね")
 set(CPACK_NSIS_DISPLAY_NAME "こるばーね")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY kolvane)
@@ -62,4 +93,25 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME kolvane.exe)
 set(CPACK_NSIS_MUI_ICON ${CMAKE_BINARY_DIR}/app/windows/kolvane.ico)
 set(CPACK_NSIS_MUI_UNIICON ${CMAKE_BINARY_DIR}/app/windows/kolvane.ico)
 set(CPACK_NSIS_COMPRESSOR lzma)
+# The Start menu's uninstall shortcut in Japanese (CPack names it Uninstall.lnk);
+# kolvane-pack found by name where Windows looks programs up (App Paths: the Run
+# box, Start-Process, ShellExecute); and the vendor's registry key removed with
+# the program's when nothing else is left in it.
+set(kolvane_uninstall_link "$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\こるばーね のアンインストール.lnk")
+set(kolvane_app_paths "Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\App Paths\\\\kolvane-pack.exe")
+# CPack's steps after the files print English lines ("Set install registry
+# entry ..."): the details list shows the files being put in place, then
+# nothing until the end.
+set(CPACK_NSIS_FULL_INSTALL "File /r '\\\${INST_DIR}\\\\*.*'
+  SetDetailsPrint none")
+string(APPEND CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
+  SetDetailsPrint both
+  Rename '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Uninstall.lnk' '${kolvane_uninstall_link}'
+  WriteRegStr SHCTX '${kolvane_app_paths}' '' '$INSTDIR\\\\kolvane-pack.exe'
+  WriteRegStr SHCTX '${kolvane_app_paths}' 'Path' '$INSTDIR'")
+string(APPEND CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
+  DeleteRegKey SHCTX '${kolvane_app_paths}'")
+string(APPEND CPACK_NSIS_DELETE_ICONS_EXTRA "
+  Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\こるばーね のアンインストール.lnk'
+  DeleteRegKey /ifempty SHCTX 'Software\\\\the kolvane developers'")
 include(CPack)

@@ -83,6 +83,21 @@ $entry"
 done
 
 has_key 'HKLM\Software\the kolvane developers\kolvane' || fail "no HKLM\\Software\\the kolvane developers\\kolvane"
+# The Start menu holds the uninstaller under a Japanese name, and no English one.
+[ -n "$(find "$drive" -name 'こるばーね のアンインストール.lnk' 2>/dev/null)" ] || fail "no Start-menu shortcut こるばーね のアンインストール"
+[ -z "$(find "$drive" -path '*こるばーね/Uninstall.lnk' 2>/dev/null)" ] || fail "an English Uninstall.lnk in the Start menu"
+# kolvane-pack by name where Windows looks programs up.
+app_paths='HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\kolvane-pack.exe'
+grep -Eq '^ +\(.*\) +REG_SZ +C:\\Program Files\\kolvane\\kolvane-pack.exe$' <<<"$(registry "$app_paths")" ||
+  fail "no App Paths entry for kolvane-pack.exe: $(registry "$app_paths")"
+# The setup program carries its version information, in Japanese.
+python3 - "$setup" "$version" <<'PYTHON' || fail "the setup program lacks its version information"
+import sys
+data = open(sys.argv[1], "rb").read()
+for text in ("こるばーね セットアップ", "the kolvane developers (MIT License)", sys.argv[2]):
+    if text.encode("utf-16-le") not in data:
+        sys.exit(f"no {text!r}")
+PYTHON
 echo "check-installer: starting the installed programs"
 pack_version=$(wine 'C:\Program Files\kolvane\kolvane-pack.exe' --version </dev/null 2>/dev/null | tr -d '\r') ||
   fail "kolvane-pack.exe --version failed"
@@ -103,6 +118,7 @@ echo "check-installer: uninstalling with Uninstall.exe /S"
 wine 'C:\Program Files\kolvane\Uninstall.exe' /S </dev/null >/dev/null 2>&1 || fail "the uninstaller failed"
 wait_for '[ ! -e "$root" ] && [ -z "$(shortcuts)" ]' || fail "left after uninstalling: $(find "$root" 2>/dev/null | head -n 5) $(shortcuts)"
 ! has_key "$key" || fail "left after uninstalling: the uninstall entry"
-! has_key 'HKLM\Software\the kolvane developers\kolvane' || fail "left after uninstalling: HKLM\\Software\\the kolvane developers\\kolvane"
+! has_key 'HKLM\Software\the kolvane developers' || fail "left after uninstalling: HKLM\\Software\\the kolvane developers"
+! has_key "$app_paths" || fail "left after uninstalling: the App Paths entry of kolvane-pack.exe"
 [ -z "$(find "$drive" -name 'こるばーね' 2>/dev/null)" ] || fail "left after uninstalling: the Start-menu folder"
 echo "check-installer: PASS"
