@@ -65,7 +65,7 @@ bool installSignals(const Run& run)
 }
 
 // The messages of a pack or a refused list, and the hint an extension given
-// with its dot earns when nothing matched.
+// with its dot gets when nothing matched.
 void printMessages(const Run& run, const CliWindow& window, PackOutcome outcome)
 {
     const bool done = outcome == PackOutcome::Done;

@@ -60,9 +60,9 @@ def main(argv):
     # The side picture: the icon large, on the dialog face shading to white.
     welcome = canvas(164, 314, (0xD4, 0xDC, 0xE8), (0xFF, 0xFF, 0xFF))
     place(welcome, kolvane_icon.draw(128), 18, 40)
-    # The header picture: the icon at the right of a white band.
+    # The header picture: the icon in the middle of a white band.
     header = canvas(150, 57, (0xFF, 0xFF, 0xFF), (0xFF, 0xFF, 0xFF))
-    place(header, kolvane_icon.draw(48), 150 - 48 - 6, 4)
+    place(header, kolvane_icon.draw(48), (150 - 48) // 2, 4)
     for path, rows in ((argv[2], welcome), (argv[3], header)):
         with open(path + ".new", "wb") as f:
             f.write(bmp(rows))
