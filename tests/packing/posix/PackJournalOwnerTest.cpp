@@ -124,7 +124,7 @@ TEST(PackOutputOwner, AnotherUsersFileInAFolderOthersWriteIsRefused)
             EXPECT_EQ(dir.read("alldata.txt"), "theirs\r\ndiary\r\ntheirs\r\ndiary\r\n");
         }
         EXPECT_FALSE(dir.exists("alldata-journal-txt"));
-        ::chown(dir.path().c_str(), 0, 0);
+        EXPECT_EQ(::chown(dir.path().c_str(), 0, 0), 0);
     }
 }
 
