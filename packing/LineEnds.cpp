@@ -4,7 +4,6 @@
 #include <cassert>
 #include <cstring>
 #include <new>
-#include <string_view>
 #include <utility>
 
 namespace kolvane {
@@ -15,10 +14,10 @@ LineEnds::LineEnds(Scan scan) : kernel_(&LineEndsKernel::of(available(scan) ? sc
 
 bool LineEnds::reserveStage(std::size_t bytes)
 {
-    if (bytes + LineEndsKernel::kSlack <= stageSize_)
+    if (bytes <= stageSize_)
         return true;
     // A read's worth at least, so that a pack allocates once.
-    const std::size_t size = std::max(bytes, kStageMinimum) + LineEndsKernel::kSlack;
+    const std::size_t size = std::max(bytes, kStageMinimum);
     std::unique_ptr<char[]> stage(new (std::nothrow) char[size]);
     if (!stage)
         return false;
@@ -27,16 +26,36 @@ bool LineEnds::reserveStage(std::size_t bytes)
     return true;
 }
 
-bool LineEnds::normaliseChunk(TextBuffer& text, std::size_t chunkStart)
+void LineEnds::settle(std::string_view& out, bool last)
 {
-    assert(chunkStart <= text.size());
-    const std::size_t size = text.size() - chunkStart;
-    if (size == 0)
+    if (!out.empty()) {
+        endsLine_ = out.size() >= 2 ? out[out.size() - 2] == '\r' && out.back() == '\n'
+                                    : lastByte_ == '\r' && out[0] == '\n';
+        lastByte_ = out.back();
+    }
+    if (!last)
+        return;
+    // Every CR but a waiting last one has its LF by now, so the text ends with CR LF
+    // exactly when its last line was ended. Written in the room past out, which
+    // both buffers keep.
+    const std::string_view end = std::exchange(pendingCr_, false) ? "\n" : endsLine_ ? "" : "\r\n";
+    if (!end.empty()) {
+        char* const at = const_cast<char*>(out.data()) + out.size();
+        std::memcpy(at, end.data(), end.size());
+        out = {out.data(), out.size() + end.size()};
+    }
+    endsLine_ = true;
+    lastByte_ = 0;
+}
+
+bool LineEnds::convert(char* chunk, std::size_t size, bool last, std::string_view& out)
+{
+    if (size == 0) {
+        // The end alone: written in the caller's room before the empty chunk.
+        out = {chunk, 0};
+        settle(out, last);
         return true;
-    assert(text.capacity() - chunkStart >= roomFor(size));
-    char* const chunk = text.data() + chunkStart;
-    // Every store stays within twice the chunk.
-    const char* const limit = chunk + 2 * size;
+    }
     // The CR that ended the last chunk is lone unless this one starts with its LF.
     const bool settlesCr = pendingCr_ && chunk[0] != '\n';
     // The last byte's successor is in the next chunk: it is judged there, or at the end.
@@ -44,40 +63,29 @@ bool LineEnds::normaliseChunk(TextBuffer& text, std::size_t chunkStart)
     const std::size_t judged = size - 1;
     const std::size_t first = kernel_->first(chunk, judged);
     if (first == judged) {
+        out = {chunk, size};
         if (settlesCr) {
-            std::memmove(chunk + 1, chunk, size);
-            chunk[0] = '\n';
-            text.setSize(text.size() + 1);
+            chunk[-1] = '\n';
+            out = {chunk - 1, size + 1};
         }
+        settle(out, last);
         return true;
     }
-    // Everything from the first byte that moves is copied aside and comes back with
-    // its LFs in one forward pass, while the chunk is still in cache.
-    const std::size_t from = settlesCr ? 0 : first;
-    if (!reserveStage(size - from))
+    // Written once into the stage: the bytes before the first lone CR as they are,
+    // the rest with its LFs in one forward pass, while the chunk is still in cache.
+    // Every byte may gain an LF, the settled CR one, the end two.
+    if (!reserveStage(2 * size + 1 + kEndRoom))
         return false;
-    std::memcpy(stage_.get(), chunk + from, size - from);
-    char* to = chunk + from;
+    char* to = stage_.get();
     if (settlesCr)
         *to++ = '\n';
-    const char* const end = kernel_->expand(to, stage_.get(), size - from, judged - from, limit);
-    text.setSize(static_cast<std::size_t>(end - text.data()));
+    std::memcpy(to, chunk, first);
+    to += first;
+    const char* const limit = stage_.get() + stageSize_;
+    const char* const end = kernel_->expand(to, chunk + first, size - first, judged - first, limit);
+    out = {stage_.get(), static_cast<std::size_t>(end - stage_.get())};
+    settle(out, last);
     return true;
-}
-
-void LineEnds::finish(TextBuffer& text)
-{
-    const bool settlesCr = std::exchange(pendingCr_, false);
-    const std::size_t size = text.size();
-    const char* const bytes = text.data();
-    // Every CR but a waiting last one has its LF by now, so the text ends with CR LF
-    // exactly when its last line was ended.
-    if (size == 0 || (size >= 2 && bytes[size - 2] == '\r' && bytes[size - 1] == '\n'))
-        return;
-    assert(text.capacity() - size >= roomFor(0));
-    const std::string_view end = settlesCr ? "\n" : "\r\n";
-    std::memcpy(text.data() + size, end.data(), end.size());
-    text.setSize(size + end.size());
 }
 
 } // namespace kolvane

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -67,18 +68,10 @@ InputFile::Reach reachOf(bool link)
     return link ? InputFile::Reach::SameOwnerLink : InputFile::Reach::Direct;
 }
 
-// The line rule on each run as it is read, in place, in the room it asks for.
-// UTF-16 and UTF-32 text, which the byte rule would break (its CR and LF are two
-// or four bytes, and other characters hold 0x0D bytes), is told by the first run
-// and stops the read there, wide set.
-InputFile::ChunkHook lineEndsHook(LineEnds& lineEnds, std::optional<TextEncoding>& wide)
-{
-    return {LineEnds::roomFor, [&lineEnds, &wide](TextBuffer& text, std::size_t chunkStart) {
-                if (chunkStart == 0 && (wide = TextClassifier::wideTextOf(text.view())))
-                    return false;
-                return lineEnds.normaliseChunk(text, chunkStart);
-            }};
-}
+// Where a chunk is read into the pack's buffer: past the room the line rule may
+// write in front of it, on a cache line of its own.
+constexpr std::size_t kChunkAt = 64;
+static_assert(kChunkAt >= LineEnds::kBefore);
 
 // Appends every listed file; on any failure puts every output back as it was.
 class PackRun {
@@ -96,6 +89,13 @@ private:
     };
 
     Result fail(Result result);
+    // Appends the file name to the output the window names, chunk by chunk.
+    std::optional<Result> packFile(std::size_t index, const std::string& name, InputFile::Reach reach);
+    // The next chunk of input (first: the file's first), converted; nothing when
+    // it went on, else why not.
+    std::optional<Result> nextChunk(const std::string& name, std::string_view& out, bool first);
+    // After each chunk: lets the window answer, and tells whether it asked to stop.
+    bool stopAsked();
     Reached outputFor(const std::string& extension);
     Result writeFailure(const PackOutput& output, const FileResult& written, const std::string& extension) const;
 
@@ -105,6 +105,10 @@ private:
 
     PackWindow& window_;
     TextBuffer& buffer_;
+    // One of each for the whole pack, so that their memory is had once.
+    LineEnds lineEnds_;
+    InputFile input_;
+    bool appended_ = false; // an output holds bytes of this pack
     FolderHandle inputs_;
     std::vector<std::unique_ptr<PackOutput>> outputs_; // in the order they were first locked
     // The output the last file went to, and the texts that named it: the same texts
@@ -125,6 +129,7 @@ Result PackRun::fail(Result result)
     }
     outputs_.clear();
     lastOutput_ = nullptr;
+    input_.close();
     buffer_.clear();
     if (!unrestored.empty()) {
         // Even a cancelled pack tells this one: the user must learn the output changed.
@@ -196,6 +201,91 @@ const FolderHandle& PackRun::inputFolder(const std::string& folderText)
     return inputs_;
 }
 
+bool PackRun::stopAsked()
+{
+    window_.keepResponsive();
+    return window_.cancelRequested();
+}
+
+std::optional<Result> PackRun::nextChunk(const std::string& name, std::string_view& out, bool first)
+{
+    char* const chunk = buffer_.data() + kChunkAt;
+    std::size_t got = 0;
+    FileResult read = input_.read(chunk, PackOperation::kChunk, got);
+    // UTF-16 and UTF-32 text, which the byte rule would break (its CR and LF are two
+    // or four bytes, and other characters hold 0x0D bytes), is told by a file's
+    // first bytes, as read.
+    if (read.ok() && first) {
+        if (const std::optional<TextEncoding> wide = TextClassifier::wideTextOf({chunk, got})) {
+            input_.close();
+            return Result{appended_ ? PackOutcome::WideInputPutBack : PackOutcome::WideInput,
+                          window_.wording().wideInput(window_.displayName(name), TextClassifier::wideFamily(*wide),
+                                                      window_.extensionText())};
+        }
+    }
+    // A file read to its end is closed before anything else happens.
+    if (read.ok() && input_.ended())
+        read = input_.close();
+    if (read.ok() && !lineEnds_.convert(chunk, got, input_.ended(), out))
+        read = FileResult::failure(FileError::OutOfMemory);
+    if (!read.ok()) {
+        input_.close();
+        return Result{PackOutcome::ReadFailed,
+                      window_.wording().inputUnreadable(window_.displayName(name), read, window_.extensionText())};
+    }
+    return std::nullopt;
+}
+
+std::optional<Result> PackRun::packFile(std::size_t index, const std::string& name, InputFile::Reach reach)
+{
+    if (FileResult opened = input_.open(inputFolder(window_.folderText()), name, reach); !opened.ok())
+        return Result{PackOutcome::ReadFailed,
+                      window_.wording().inputUnreadable(window_.displayName(name), opened, window_.extensionText())};
+    // The first chunk is read (a file of one chunk whole, and closed) before the
+    // window's events run and the output is named; the rest follow it there.
+    std::string_view out;
+    if (std::optional<Result> failed = nextChunk(name, out, true))
+        return failed;
+    if (stopAsked()) {
+        input_.close();
+        return Result{PackOutcome::Cancelled, {}};
+    }
+    window_.processPendingEvents();
+    if (window_.cancelRequested()) {
+        input_.close();
+        return Result{PackOutcome::Cancelled, {}};
+    }
+    window_.selectFileListEntry(index);
+
+    const std::string extension = window_.extensionText();
+    if (std::optional<Result> bad = refuseExtension(window_, extension)) {
+        input_.close();
+        return bad;
+    }
+    Reached reached = outputFor(extension);
+    if (reached.output == nullptr) {
+        input_.close();
+        return std::move(reached.refusal);
+    }
+    PackOutput& output = *reached.output;
+    for (;;) {
+        const FileResult written = output.append(out);
+        if (!written.ok()) {
+            input_.close();
+            return writeFailure(output, written, extension);
+        }
+        appended_ = true;
+        if (input_.ended())
+            return std::nullopt;
+        if (std::optional<Result> failed = nextChunk(name, out, false))
+            return failed;
+        if (stopAsked()) {
+            input_.close();
+            return Result{PackOutcome::Cancelled, {}};
+        }
+    }
+}
+
 Result PackRun::packAll()
 {
     // The names held, not copied: a list refreshed while events run gets new ones
@@ -210,48 +300,14 @@ Result PackRun::packAll()
     // The lock first: a pack of this output under way elsewhere is told before any reading.
     if (Reached first = outputFor(window_.extensionText()); first.output == nullptr)
         return fail(std::move(first.refusal));
-    const InputFile::StopCheck stop = [this] {
-        window_.keepResponsive();
-        return window_.cancelRequested();
-    };
-    // One for the whole pack, so that its stage is allocated once: finish() readies
-    // it for the next file, and a file that fails ends the pack.
-    LineEnds lineEnds;
-    bool appended = false;
+    if (!buffer_.reserve(kChunkAt + PackOperation::kChunk + LineEnds::kAfter))
+        return fail({PackOutcome::ReadFailed,
+                     window_.wording().inputUnreadable(window_.displayName(names[0]),
+                                                       FileResult::failure(FileError::OutOfMemory),
+                                                       window_.extensionText())});
     for (std::size_t i = 0; i < n; ++i) {
-        const std::string& name = names[i];
-        std::optional<TextEncoding> wide;
-        FileResult read = InputFile::readWhole(inputFolder(window_.folderText()), name, buffer_,
-                                               lineEndsHook(lineEnds, wide), stop, reachOf(links[i]));
-        if (wide)
-            return fail({appended ? PackOutcome::WideInputPutBack : PackOutcome::WideInput,
-                         window_.wording().wideInput(window_.displayName(name), TextClassifier::wideFamily(*wide),
-                                                     window_.extensionText())});
-        if (read.ok())
-            lineEnds.finish(buffer_);
-        if (!read.ok() && read.error == FileError::Stopped)
-            return fail({PackOutcome::Cancelled, {}});
-        if (!read.ok())
-            return fail({PackOutcome::ReadFailed,
-                         window_.wording().inputUnreadable(window_.displayName(name), read, window_.extensionText())});
-
-        window_.processPendingEvents();
-        if (window_.cancelRequested())
-            return fail({PackOutcome::Cancelled, {}});
-        window_.selectFileListEntry(i);
-
-        const std::string extension = window_.extensionText();
-        if (std::optional<Result> bad = refuseExtension(window_, extension))
-            return fail(*bad);
-        Reached reached = outputFor(extension);
-        if (reached.output == nullptr)
-            return fail(std::move(reached.refusal));
-        PackOutput* output = reached.output;
-        const FileResult written = output->append(buffer_.view());
-        if (!written.ok())
-            return fail(writeFailure(*output, written, extension));
-        appended = true;
-        buffer_.clear();
+        if (std::optional<Result> failed = packFile(i, names[i], reachOf(links[i])))
+            return fail(std::move(*failed));
     }
     // Every output lasts, and every journal says so, before any journal goes:
     // until then each output can still be put back.

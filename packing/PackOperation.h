@@ -3,6 +3,8 @@
 #include "packing/MatchingFileList.h"
 #include "packing/PackWindow.h"
 
+#include <cstddef>
+
 namespace kolvane {
 
 enum class PackOutcome {
@@ -29,6 +31,10 @@ enum class PackOutcome {
 // (none when cancelled) and always restores the cursor.
 class PackOperation {
 public:
+    // Bytes of an input read and converted at a time: 128 KiB to 2 MiB packed
+    // within 2 % of each other, 4 MiB lost on lone-CR text (bench/README.md).
+    static constexpr std::size_t kChunk = 1024 * 1024;
+
     static PackOutcome run(PackWindow& window);
     // What run() does before it writes anything: refresh the list and refuse
     // as a pack would. Done when a pack could start; otherwise the refusal,

@@ -89,6 +89,7 @@ FileResult PackOutput::start()
             return recorded;
         if (!absent) {
             before_ = *found;
+            stage_ = Stage::Found;
             break;
         }
         const FileResultOr<FileState> made = OutputFile::create(folder_, outputName_, [this](const FileState& state) {
@@ -98,7 +99,7 @@ FileResult PackOutput::start()
         });
         if (made.ok()) {
             before_ = *made;
-            created_ = true;
+            stage_ = Stage::Made;
             break;
         }
         // Made meanwhile by someone else: theirs, appended to as found.
@@ -107,7 +108,6 @@ FileResult PackOutput::start()
     }
     last_ = before_;
     proof_.emplace(before_.size);
-    started_ = true;
     return FileResult::success();
 }
 
@@ -123,7 +123,7 @@ FileResult PackOutput::recordChunk(std::string_view chunk)
 
 FileResult PackOutput::append(std::string_view data)
 {
-    if (!started_) {
+    if (stage_ == Stage::Untouched) {
         FileResult started = start();
         if (!started.ok())
             return started;
@@ -135,8 +135,9 @@ FileResult PackOutput::append(std::string_view data)
             return recorded;
         const OutputFile::Appended written = OutputFile::append(folder_, outputName_, chunk, last_);
         if (!written.result.ok() && written.result.error == FileError::ChangedByOther)
-            tainted_ = true;
-        appended_ = appended_ || written.after != last_;
+            stage_ = Stage::Tainted;
+        else if (stage_ == Stage::Found && written.after != last_)
+            stage_ = Stage::Appended;
         last_ = written.after;
         if (!written.result.ok())
             return written.result;
@@ -148,14 +149,14 @@ FileResult PackOutput::append(std::string_view data)
 
 FileResult PackOutput::makeDurable()
 {
-    if (!started_)
+    if (stage_ == Stage::Untouched)
         return FileResult::success();
     return OutputFile::sync(folder_, outputName_, last_.identity);
 }
 
 FileResult PackOutput::complete()
 {
-    if (!started_)
+    if (stage_ == Stage::Untouched)
         return FileResult::success();
     // An empty journal is one with nothing to put back.
     return journal_.writeDurably({});
@@ -163,7 +164,7 @@ FileResult PackOutput::complete()
 
 FileResult PackOutput::release()
 {
-    started_ = false;
+    stage_ = Stage::Untouched;
     if (!journal_.isOpen())
         return FileResult::success();
     return journal_.remove();
@@ -173,35 +174,36 @@ FileResult PackOutput::restore()
 {
     if (!journal_.isOpen())
         return FileResult::success();
-    // Never touched: a journal that cannot go (or whose going is not confirmed)
-    // is an empty one, which holds nothing to put back.
-    if (!started_) {
-        release();
-        return FileResult::success();
-    }
     // Through the folder held: a folder renamed meanwhile is put back all the same.
     FileResult result = FileResult::success();
-    if (started_) {
-        if (tainted_) {
-            result = FileResult::failure(FileError::ChangedByOther);
-        } else if (created_) {
-            result = OutputFile::remove(folder_, outputName_, last_, OutputFile::SizeCheck::Exact);
-            if (!result.ok() && result.error == FileError::NotFound)
-                result = FileResult::success(); // gone already: as it was
-        } else if (appended_) {
-            result = OutputFile::truncate(folder_, outputName_, last_, OutputFile::SizeCheck::Exact, before_.size);
-        }
-        if (!result.ok() && result.error == FileError::Replaced)
-            result = FileResult::failure(FileError::ChangedByOther);
+    switch (stage_) {
+    // Never touched: a journal that cannot go (or whose going is not confirmed)
+    // is an empty one, which holds nothing to put back.
+    case Stage::Untouched:
+        release();
+        return FileResult::success();
+    case Stage::Found: // nothing of the pack in it
+        break;
+    case Stage::Tainted:
+        result = FileResult::failure(FileError::ChangedByOther);
+        break;
+    case Stage::Made:
+        result = OutputFile::remove(folder_, outputName_, last_, OutputFile::SizeCheck::Exact);
         if (!result.ok() && result.error == FileError::NotFound)
-            result = FileResult::failure(FileError::ChangedByOther);
+            result = FileResult::success(); // gone already: as it was
+        break;
+    case Stage::Appended:
+        result = OutputFile::truncate(folder_, outputName_, last_, OutputFile::SizeCheck::Exact, before_.size);
+        break;
     }
+    if (!result.ok() && (result.error == FileError::Replaced || result.error == FileError::NotFound))
+        result = FileResult::failure(FileError::ChangedByOther);
     // Kept after a failure that may pass, so that a later refresh can still put it back.
     if (!result.ok() && result.error != FileError::ChangedByOther) {
         journal_.close();
         return result;
     }
-    started_ = false;
+    stage_ = Stage::Untouched;
     // Emptied first, so that no other name of the journal holds a record to
     // act on; and the output, exactly as it was, is told so whatever became of
     // the journal (removed meanwhile, say): an empty journal holds nothing.

@@ -80,10 +80,15 @@ private:
     PackJournalRecord::Record record_;
     std::string recordText_; // the journal's record as written, rewritten in place for each chunk
     std::optional<PackJournalRecord::Proof> proof_; // of this pack's bytes in the output
-    bool started_ = false; // the output is opened (or made) and its record lasts
-    bool created_ = false; // it was made by this pack
-    bool appended_ = false; // bytes of this pack are in it
-    bool tainted_ = false;  // another writer got in: it can no longer be put back
+    // Where the pack is with this output, in the order it gets there.
+    enum class Stage {
+        Untouched, // not opened: nothing to put back (also once released)
+        Found,     // opened as it was, its record lasting; no byte of this pack in it yet
+        Made,      // made by this pack, its record lasting; what it holds is the pack's
+        Appended,  // found, and bytes of this pack are in it
+        Tainted,   // another writer got in: it can no longer be put back
+    };
+    Stage stage_ = Stage::Untouched;
     FileState before_;     // as it was before the pack
     FileState last_;       // as this pack's last step left it
 };

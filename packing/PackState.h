@@ -14,8 +14,8 @@ namespace kolvane {
 struct PackState {
     // 1 once a folder has been accepted; the pack goes on only when it equals 1.
     std::int16_t intFolderSet = 0;
-    // Text of the input file being packed; empty between files. The one buffer
-    // of a pack, reused from file to file.
+    // The chunk of the input file being read; empty between packs. The one read
+    // buffer of a pack, reused from chunk to chunk and file to file.
     TextBuffer strPackBuffer;
     // The entries the file list control shows.
     MatchingFileList fileList;

@@ -1,13 +1,15 @@
-// Runs the line rule alone over text made in memory, fed in 256 KiB chunks as the
-// pack reads them, so that its cost can be counted apart from any I/O:
+// Runs the line rule alone over text made in memory, fed in chunks of the pack's
+// size as the pack reads them, so that its cost can be counted apart from any I/O:
 //
 //   kolvane_line_ends_bench KIND MIB      KIND: acr ("a" CR lines), crlf, mixed
 //
 // Meant for an instruction count, which does not depend on the machine's load:
-//   valgrind --tool=callgrind --toggle-collect='kolvane::LineEnds::normaliseChunk*'
+//   valgrind --tool=callgrind --toggle-collect='kolvane::LineEnds::convert*'
 //            build/kolvane_line_ends_bench acr 8
-// Feeds the rule as the pack does, in a TextBuffer with the room the rule asks for.
+// Feeds the rule as the pack does: each chunk copied into one reused buffer with
+// the room the rule asks for around it, its converted bytes summed.
 #include "packing/LineEnds.h"
+#include "packing/PackOperation.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 int main(int argc, char** argv)
 {
@@ -39,26 +42,20 @@ int main(int argc, char** argv)
     }
     source.resize(size);
 
-    constexpr std::size_t kChunk = 256 * 1024;
-    // The room the rule asks for, as the pack's reader makes it, taken once.
-    kolvane::TextBuffer text;
-    if (!text.reserve(kolvane::LineEnds::roomFor(size)))
-        return 1;
-    // Touched before the clock starts: first-touch page faults are the reader's
-    // cost, not the rule's.
-    std::memset(text.data(), 0, text.capacity());
+    constexpr std::size_t kChunk = kolvane::PackOperation::kChunk;
+    std::string buffer(kolvane::LineEnds::kBefore + kChunk + kolvane::LineEnds::kAfter, '\0');
+    char* const chunk = buffer.data() + kolvane::LineEnds::kBefore;
     kolvane::LineEnds lineEnds;
+    std::size_t used = 0;
     const auto started = std::chrono::steady_clock::now();
     for (std::size_t at = 0; at < size; at += kChunk) {
         const std::size_t length = std::min(kChunk, size - at);
-        const std::size_t start = text.size();
-        std::memcpy(text.data() + start, source.data() + at, length);
-        text.setSize(start + length);
-        if (!lineEnds.normaliseChunk(text, start))
+        std::memcpy(chunk, source.data() + at, length);
+        std::string_view out;
+        if (!lineEnds.convert(chunk, length, at + length == size, out))
             return 1;
+        used += out.size();
     }
-    lineEnds.finish(text);
-    const std::size_t used = text.size();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     // The copy in is part of the time, as the read is part of the pack's.
     std::printf("%zu bytes in, %zu out, %.1f ms\n", size, used, took.count() * 1e3);

@@ -115,9 +115,9 @@ TEST(CliStop, EveryStopSignalPutsTheOutputBackAndTellsWhichInTheStatus)
     }
 }
 
-// Reading a file that another program keeps growing: the stop is seen after the
-// read in hand, not once the file ends (it never does here).
-TEST(CliStop, AFileThatKeepsGrowingIsStoppedWithinIt)
+// A file that another program keeps growing while it is read is packed as large
+// as it was when opened: it cannot hold the pack (or a stop) off.
+TEST(CliStop, AFileThatKeepsGrowingIsPackedAsItWasWhenOpened)
 {
     TempFolder temp;
     writeFile(temp.root() / "a.txt", "a");
@@ -128,33 +128,25 @@ TEST(CliStop, AFileThatKeepsGrowingIsStoppedWithinIt)
         GTEST_SKIP() << "watching files (fanotify) needs privileges this process lacks";
     RunningPack pack = startPack({temp.root().string()});
 
-    int readsAfterStop = -1;
     int status = 0;
-    for (int reads = 0; reads < 200; ++reads) {
+    int reads = 0;
+    for (; reads < 200; ++reads) {
         if (!gate.waitHeld(pack.pid, status))
             break;
         // Always more to read than the pack has read so far.
         appendTo(temp.root() / "b.txt", chunk);
-        if (reads == 3) {
-            ASSERT_EQ(kill(pack.pid, SIGINT), 0);
-        }
-        if (reads >= 3)
-            ++readsAfterStop;
         gate.release();
     }
-    RunResult run;
-    if (WIFEXITED(status) || WIFSIGNALED(status)) {
-        run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    } else {
+    if (!WIFEXITED(status) && !WIFSIGNALED(status)) {
         kill(pack.pid, SIGKILL);
         gate.close();
-        run = waitPack(pack);
-        FAIL() << "the pack read on after the stop";
+        waitPack(pack);
+        FAIL() << "the pack read on past the size the file had";
     }
     gate.close();
-    EXPECT_EQ(readsAfterStop, 0) << "reads after the one the stop came in";
-    EXPECT_EQ(run.exitStatus, 130);
-    EXPECT_FALSE(fs::exists(temp.root() / "alldata.txt"));
+    EXPECT_LE(reads, 2) << "reads of b.txt";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(readFile(temp.root() / "alldata.txt"), "a\r\n" + chunk + "\r\n");
     EXPECT_FALSE(fs::exists(temp.root() / kJournal));
 }
 

@@ -1,6 +1,5 @@
 #include "packing/LineEnds.h"
 #include "packing/PackOperation.h"
-#include "platform/files/TextBuffer.h"
 #include "tests/support/FakePackWindow.h"
 #include "tests/support/TempFolder.h"
 
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kolvane {
@@ -65,47 +65,39 @@ std::string readLineByLine(const std::string& text)
     return out;
 }
 
-// Feeds text to a normaliser in runs ending at the given cuts (ascending, each
-// inside the text), as the reader does: each run gets just the room LineEnds asks
-// for, and the bytes past that room are checked untouched after every call.
+// Feeds text to a converter in runs ending at the given cuts (ascending, each
+// inside the text), as the pack does: each run in a buffer with just the room
+// LineEnds asks for around it, the bytes beyond that room checked untouched after
+// every call. The runs' converted bytes, joined.
 std::string normaliseInRuns(const std::string& text, const std::vector<std::size_t>& cuts,
                             LineEnds::Scan scan = LineEnds::chosen())
 {
     constexpr char kUntouched = '#';
     constexpr std::size_t kWatched = 64;
-    TextBuffer buffer;
-    // Marks the bytes just past room, and tells whether they are still marked.
-    const auto mark = [&buffer](std::size_t room) {
-        const std::size_t end = std::min(buffer.capacity(), room + kWatched);
-        std::memset(buffer.data() + room, kUntouched, end - room);
-        return end;
-    };
-    const auto untouched = [&buffer](std::size_t room, std::size_t end) {
-        return std::all_of(buffer.data() + room, buffer.data() + end, [](char c) { return c == kUntouched; });
-    };
     LineEnds lineEnds(scan);
+    std::string all;
     std::size_t at = 0;
     for (std::size_t i = 0; i <= cuts.size(); ++i) {
         const std::size_t end = i < cuts.size() ? cuts[i] : text.size();
         const std::size_t run = end - at;
-        const std::size_t start = buffer.size();
-        const std::size_t room = start + LineEnds::roomFor(run);
-        EXPECT_TRUE(buffer.reserve(room));
-        const std::size_t watched = mark(room);
-        std::memcpy(buffer.data() + start, text.data() + at, run);
-        buffer.setSize(start + run);
-        EXPECT_TRUE(lineEnds.normaliseChunk(buffer, start));
-        EXPECT_LE(buffer.size() - start, 2 * run) << "run " << at << ".." << end;
-        EXPECT_TRUE(untouched(room, watched)) << "run " << at << ".." << end << " wrote past its room";
+        const bool last = i == cuts.size();
+        std::string buffer(kWatched + LineEnds::kBefore + run + LineEnds::kAfter + kWatched, kUntouched);
+        char* const chunk = buffer.data() + kWatched + LineEnds::kBefore;
+        std::memcpy(chunk, text.data() + at, run);
+        std::string_view out;
+        EXPECT_TRUE(lineEnds.convert(chunk, run, last, out));
+        EXPECT_LE(out.size(), 2 * run + 1 + (last ? 2 : 0)) << "run " << at << ".." << end;
+        const auto untouched = [](const char* from, const char* to) {
+            return std::all_of(from, to, [](char c) { return c == kUntouched; });
+        };
+        EXPECT_TRUE(untouched(buffer.data(), buffer.data() + kWatched) &&
+                    untouched(buffer.data() + buffer.size() - kWatched, buffer.data() + buffer.size()))
+            << "run " << at << ".." << end << " wrote past its room";
+        all.append(out);
         at = end;
     }
-    const std::size_t room = buffer.size() + LineEnds::roomFor(0);
-    EXPECT_TRUE(buffer.reserve(room));
-    const std::size_t watched = mark(room);
-    lineEnds.finish(buffer);
-    EXPECT_TRUE(untouched(room, watched)) << "the end wrote past its room";
-    EXPECT_LE(buffer.size(), 2 * text.size() + 2);
-    return std::string(buffer.view());
+    EXPECT_LE(all.size(), 2 * text.size() + 2);
+    return all;
 }
 
 TEST(LineEnds, TableOfCases)
@@ -275,7 +267,7 @@ TEST_P(LineEndsScan, MovesEveryRunLengthBetweenLoneCrs)
     }
 }
 
-// Through a real pack, with files larger than one read (256 KiB) so that CR and LF
+// Through a real pack, with files larger than one read so that CR and LF
 // fall on both sides of the boundaries between reads, lone CRs grow every read, and
 // one file ends at a boundary with a CR.
 TEST(LineEnds, PackAppliesTheRuleToEachFile)
@@ -285,8 +277,8 @@ TEST(LineEnds, PackAppliesTheRuleToEachFile)
         const std::string name = "case" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".txt";
         dir.write(name, lineCases()[i].input);
     }
-    constexpr std::size_t kRead = 256 * 1024;
-    std::string big(900 * 1024, 'x');
+    constexpr std::size_t kRead = PackOperation::kChunk;
+    std::string big(3 * kRead + kRead / 2, 'x');
     for (std::size_t i = 96; i < big.size(); i += 97)
         big[i] = '\r';
     // After the CR at a boundary: its LF, another byte, another CR.

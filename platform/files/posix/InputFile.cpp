@@ -1,9 +1,7 @@
 #include "platform/files/InputFile.h"
 
-#include "platform/files/WholeRead.h"
 #include "platform/files/posix/FileStatus.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
@@ -13,21 +11,6 @@
 namespace kolvane {
 
 namespace {
-
-FileResult readAll(int fd, std::size_t sizeHint, TextBuffer& text, const InputFile::ChunkHook& hook,
-                   const InputFile::StopCheck& stop)
-{
-    const WholeRead::ReadFunction read = [fd](char* into, std::size_t ask) {
-        for (;;) {
-            const ssize_t got = ::read(fd, into, ask);
-            if (got >= 0)
-                return WholeRead::Step{static_cast<std::size_t>(got), 0};
-            if (errno != EINTR)
-                return WholeRead::Step{0, errno};
-        }
-    };
-    return WholeRead::run(read, sizeHint, ENOMEM, text, hook, stop);
-}
 
 constexpr int kReadFlags = O_RDONLY;
 
@@ -66,45 +49,46 @@ FileResultOr<FileStatus::Opened> openThroughLink(int folder, const std::string& 
     return opened;
 }
 
-FileResult readAt(int folder, const std::string& name, TextBuffer& text, const InputFile::ChunkHook& hook,
-                  const InputFile::StopCheck& stop, InputFile::Reach reach)
-{
-    text.clear();
-    // A plain file at the refresh: a link put in its place is not followed.
-    FileResultOr<FileStatus::Opened> opened = reach == InputFile::Reach::SameOwnerLink
-        ? openThroughLink(folder, name)
-        : FileStatus::openRegular(folder, name.c_str(), kReadFlags | O_NOFOLLOW);
-    if (!opened.ok())
-        return opened.result();
-    FileHandle& fd = opened->handle;
-    if (static_cast<std::uintmax_t>(opened->info.st_size) > SIZE_MAX)
-        return FileResult::failure(ENOMEM);
-
-    const FileResult result = readAll(fd.get(), static_cast<std::size_t>(opened->info.st_size), text, hook, stop);
-    if (!result.ok())
-        return result;
-    if (!fd.close()) {
-        const int error = errno;
-        text.clear();
-        return FileResult::failure(error);
-    }
-    return result;
-}
-
 } // namespace
 
-FileResult InputFile::readWhole(const std::string& path, TextBuffer& text, const ChunkHook& hook,
-                                const StopCheck& stop, Reach reach)
+const int InputFile::kNoMemory = ENOMEM;
+
+FileResult InputFile::open(const std::string& path, Reach reach)
 {
-    return readAt(AT_FDCWD, path, text, hook, stop, reach);
+    close();
+    // A plain file at the refresh: a link put in its place is not followed.
+    FileResultOr<FileStatus::Opened> opened = reach == Reach::SameOwnerLink
+        ? openThroughLink(AT_FDCWD, path)
+        : FileStatus::openRegular(AT_FDCWD, path.c_str(), kReadFlags | O_NOFOLLOW);
+    if (!opened.ok())
+        return opened.result();
+    this->opened(std::move(opened->handle), static_cast<std::uint64_t>(opened->info.st_size));
+    return FileResult::success();
 }
 
-FileResult InputFile::readWhole(const FolderHandle& folder, const std::string& name, TextBuffer& text,
-                                const ChunkHook& hook, const StopCheck& stop, Reach reach)
+FileResult InputFile::open(const FolderHandle& folder, const std::string& name, Reach reach)
 {
     if (!folder.isOpen())
-        return readAt(AT_FDCWD, folder.pathOf(name), text, hook, stop, reach);
-    return readAt(folder.handle(), name, text, hook, stop, reach);
+        return open(folder.pathOf(name), reach);
+    close();
+    FileResultOr<FileStatus::Opened> opened = reach == Reach::SameOwnerLink
+        ? openThroughLink(folder.handle(), name)
+        : FileStatus::openRegular(folder.handle(), name.c_str(), kReadFlags | O_NOFOLLOW);
+    if (!opened.ok())
+        return opened.result();
+    this->opened(std::move(opened->handle), static_cast<std::uint64_t>(opened->info.st_size));
+    return FileResult::success();
+}
+
+InputFile::Step InputFile::readOnce(char* into, std::size_t ask)
+{
+    for (;;) {
+        const ssize_t got = ::read(handle_.get(), into, ask);
+        if (got >= 0)
+            return {static_cast<std::size_t>(got), 0};
+        if (errno != EINTR)
+            return {0, errno};
+    }
 }
 
 } // namespace kolvane

@@ -1,7 +1,5 @@
 #include "platform/files/InputFile.h"
 
-#include "platform/files/WholeRead.h"
-
 #include "platform/files/FileHandle.h"
 #include "platform/files/windows/FileOwner.h"
 #include "platform/files/windows/HandleInfo.h"
@@ -18,18 +16,6 @@
 namespace kolvane {
 
 namespace {
-
-FileResult readAll(HANDLE file, std::size_t sizeHint, TextBuffer& text, const InputFile::ChunkHook& hook,
-                   const InputFile::StopCheck& stop)
-{
-    const WholeRead::ReadFunction read = [file](char* into, std::size_t ask) {
-        DWORD got = 0;
-        if (!ReadFile(file, into, static_cast<DWORD>(ask), &got, nullptr))
-            return WholeRead::Step{0, static_cast<int>(GetLastError())};
-        return WholeRead::Step{got, 0};
-    };
-    return WholeRead::run(read, sizeHint, ERROR_NOT_ENOUGH_MEMORY, text, hook, stop);
-}
 
 // Other programs may go on reading, writing, renaming or deleting an input
 // meanwhile, as on POSIX; one that holds it without sharing makes the open fail.
@@ -84,16 +70,16 @@ FileResult openThroughLink(const std::wstring& path, FileHandle& file)
 
 } // namespace
 
-FileResult InputFile::readWhole(const FolderHandle& folder, const std::string& name, TextBuffer& text,
-                                const ChunkHook& hook, const StopCheck& stop, Reach reach)
+const int InputFile::kNoMemory = ERROR_NOT_ENOUGH_MEMORY;
+
+FileResult InputFile::open(const FolderHandle& folder, const std::string& name, Reach reach)
 {
-    return readWhole(folder.pathOf(name), text, hook, stop, reach);
+    return open(folder.pathOf(name), reach);
 }
 
-FileResult InputFile::readWhole(const std::string& path, TextBuffer& text, const ChunkHook& hook,
-                                const StopCheck& stop, Reach reach)
+FileResult InputFile::open(const std::string& path, Reach reach)
 {
-    text.clear();
+    close();
     std::wstring widePath;
     FileResult made = WideText::longPath(path, widePath);
     if (!made.ok())
@@ -122,18 +108,17 @@ FileResult InputFile::readWhole(const std::string& path, TextBuffer& text, const
         if (!settled.ok())
             return settled;
     }
-    if (size > SIZE_MAX)
-        return FileResult::failure(ERROR_NOT_ENOUGH_MEMORY);
+    opened(std::move(file), size);
+    return FileResult::success();
+}
 
-    const FileResult result = readAll(file.get(), static_cast<std::size_t>(size), text, hook, stop);
-    if (!result.ok())
-        return result;
-    if (!file.close()) {
-        const DWORD error = GetLastError();
-        text.clear();
-        return FileResult::failure(static_cast<int>(error));
-    }
-    return result;
+InputFile::Step InputFile::readOnce(char* into, std::size_t ask)
+{
+    constexpr std::size_t kMostPerRead = 1u << 30;
+    DWORD got = 0;
+    if (!ReadFile(handle_.get(), into, static_cast<DWORD>(std::min(ask, kMostPerRead)), &got, nullptr))
+        return {0, static_cast<int>(GetLastError())};
+    return {got, 0};
 }
 
 } // namespace kolvane

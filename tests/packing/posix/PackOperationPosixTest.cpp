@@ -234,28 +234,54 @@ TEST_F(PackOperationPosix, DiskFullPutsTheOutputBack)
     }
 }
 
+// Memory is bounded by the chunk, not by the file: a file larger than the memory
+// left packs; a pack with no room for its one read buffer is a read failure of
+// the first file, with nothing written.
 TEST_F(PackOperationPosix, MemoryRunningOutIsAReadFailure)
 {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
 #else
-    dir.write("a.txt", "a");
-    dir.write("big.txt", std::string(96 * 1024 * 1024, 'x'));
-    dir.write("alldata.txt", "kept\r\n");
-    const OutputsBefore before(dir, {"alldata.txt"});
-    rlimit current{};
-    ::getrlimit(RLIMIT_AS, &current);
-    // Room to run, not to hold the large file.
-    std::size_t mapped = 0;
-    {
-        std::ifstream statm("/proc/self/statm");
-        statm >> mapped;
+    // What the process has mapped now, which its child starts with.
+    const auto running = [] {
+        std::size_t mapped = 0;
+        std::ifstream("/proc/self/statm") >> mapped;
+        return static_cast<rlim_t>(mapped) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+    };
+    std::string loneCrs(4 * 1024 * 1024, 'a');
+    for (std::size_t i = 1; i < loneCrs.size(); i += 2)
+        loneCrs[i] = '\r';
+    struct Case {
+        const char* name;
+        std::string big;
+        rlim_t room; // beyond what the process has mapped
+        PackOutcome outcome;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"no room for the read buffer", loneCrs, 256u * 1024, PackOutcome::ReadFailed,
+         "ファイルを読み込めません: a.txt\nメモリが足りません\nalldata.txt は変更されていません"},
+        {"larger than the memory left", std::string(96 * 1024 * 1024, 'x'), 48u * 1024 * 1024, PackOutcome::Done,
+         "パック完了"},
+    };
+    for (const Case& c : cases) {
+        TempFolder d;
+        d.write("a.txt", "a");
+        d.write("big.txt", c.big);
+        d.write("alldata.txt", "kept\r\n");
+        const OutputsBefore before(d, {"alldata.txt"});
+        const auto [outcome, message] = packInChild(d, RLIMIT_AS, running() + c.room);
+        EXPECT_EQ(outcome, static_cast<int>(c.outcome)) << c.name;
+        EXPECT_EQ(message, c.message) << c.name;
+        if (c.outcome == PackOutcome::Done) {
+            const std::string packed = d.read("alldata.txt");
+            // The output itself comes between a.txt and big.txt, as a.txt left it.
+            EXPECT_EQ(packed.size(), 6 + 3 + 9 + c.big.size() + 2) << c.name;
+            EXPECT_TRUE(packed.starts_with("kept\r\na\r\nkept\r\na\r\nxxx")) << c.name;
+        } else {
+            before.expectUnchanged();
+        }
     }
-    const rlim_t limit = static_cast<rlim_t>(mapped) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + 48u * 1024 * 1024;
-    const auto [outcome, message] = packInChild(dir, RLIMIT_AS, limit);
-    EXPECT_EQ(outcome, static_cast<int>(PackOutcome::ReadFailed));
-    EXPECT_EQ(message, "ファイルを読み込めません: big.txt\nメモリが足りません\nalldata.txt は変更されていません");
-    before.expectUnchanged();
 #endif
 }
 

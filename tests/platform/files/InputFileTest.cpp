@@ -1,5 +1,5 @@
 // Reading an input on any platform: every byte, each run handed to the hook in
-// order, with the room the hook may fill, and a file that grows meanwhile.
+// order, with the room the hook may fill, and a file that changes meanwhile.
 #include "platform/files/InputFile.h"
 #include "platform/files/PathStyle.h"
 #include "tests/platform/files/InputFixture.h"
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -54,26 +55,41 @@ std::string doubled(const std::string& text)
     return out;
 }
 
-// A file is read to its end, not to the size it had when opened: a file that
-// grows while it is read is read with what it grew by.
-TEST(InputFile, ReadsPastTheSizeTheFileHadWhenOpened)
+// A file is read up to the size it had when opened: what is added while it is
+// read is left for later (the output, one of the inputs, grows as it is read). One
+// cut short while it is read has changed under the reader, and fails.
+TEST(InputFile, ReadsUpToTheSizeTheFileHadWhenOpened)
 {
-    // Grown after the first run by more than one run, and by less than the bytes
-    // the last run asks beyond the size the file had.
     const std::string first(300 * 1024, 'a');
-    for (const std::string& added : {std::string(200 * 1024, 'b') + "end", std::string("end")}) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> meanwhile;
+        FileError error;
+    };
+    const std::vector<Case> cases = {
+        {"grown by more than one run",
+         [](const std::string& path) {
+             std::ofstream(TempFolder::native(path), std::ios::binary | std::ios::app) << std::string(300 * 1024, 'b');
+         },
+         FileError::None},
+        {"grown by a few bytes",
+         [](const std::string& path) { std::ofstream(TempFolder::native(path), std::ios::binary | std::ios::app) << "end"; },
+         FileError::None},
+        {"cut short", [](const std::string& path) { std::filesystem::resize_file(TempFolder::native(path), 1000); },
+         FileError::ChangedByOther},
+    };
+    for (const Case& c : cases) {
         const TempFile file(first);
-        bool appended = false;
+        bool changed = false;
         TextBuffer text;
         const FileResult result = InputFile::readWhole(file.path(), text, hookOf([&](TextBuffer&, std::size_t) {
-            if (!appended)
-                std::ofstream(file.path(), std::ios::binary | std::ios::app) << added;
-            appended = true;
+            if (!changed)
+                c.meanwhile(file.path());
+            changed = true;
             return true;
         }));
-        ASSERT_TRUE(result.ok()) << result.reason;
-        EXPECT_EQ(textOf(text), first + added) << added.size() << " bytes added";
-        EXPECT_GE(text.capacity(), text.size() + 2);
+        EXPECT_EQ(result.error, c.error) << c.name << ": " << result.reason;
+        EXPECT_EQ(textOf(text), c.error == FileError::None ? first : std::string()) << c.name;
     }
 }
 
