@@ -154,6 +154,12 @@ PackRun::Reached PackRun::outputFor(const std::string& extension)
     if (lastOutput_ != nullptr && extension == lastExtension_ && folder == lastFolder_)
         return {lastOutput_, {}};
     const std::string path = FolderText::outputPath(folder, extension);
+    // Another output from here on: the last one is closed, and opened again,
+    // checked, should the pack come back to it.
+    if (lastOutput_ != nullptr) {
+        if (FileResult parked = lastOutput_->park(); !parked.ok())
+            return {nullptr, writeFailure(*lastOutput_, parked, lastExtension_)};
+    }
     lastOutput_ = nullptr;
     lastFolder_ = folder;
     lastExtension_ = extension;

@@ -133,7 +133,7 @@ FileResult PackOutput::append(std::string_view data)
         FileResult recorded = recordChunk(chunk);
         if (!recorded.ok())
             return recorded;
-        const OutputFile::Appended written = OutputFile::append(folder_, outputName_, chunk, last_);
+        const OutputFile::Appended written = OutputFile::append(held_, folder_, outputName_, chunk, last_);
         if (!written.result.ok() && written.result.error == FileError::ChangedByOther)
             stage_ = Stage::Tainted;
         else if (stage_ == Stage::Found && written.after != last_)
@@ -147,10 +147,17 @@ FileResult PackOutput::append(std::string_view data)
     return FileResult::success();
 }
 
+FileResult PackOutput::park()
+{
+    return OutputFile::close(held_);
+}
+
 FileResult PackOutput::makeDurable()
 {
     if (stage_ == Stage::Untouched)
         return FileResult::success();
+    if (held_.isOpen())
+        return OutputFile::sync(held_);
     return OutputFile::sync(folder_, outputName_, last_.identity);
 }
 
@@ -164,6 +171,7 @@ FileResult PackOutput::complete()
 
 FileResult PackOutput::release()
 {
+    OutputFile::close(held_);
     stage_ = Stage::Untouched;
     if (!journal_.isOpen())
         return FileResult::success();
@@ -172,6 +180,9 @@ FileResult PackOutput::release()
 
 FileResult PackOutput::restore()
 {
+    // Closed first: where it is held shared for reading alone, the cut and the
+    // removal below could not open it. What it failed to write is undone anyway.
+    OutputFile::close(held_);
     if (!journal_.isOpen())
         return FileResult::success();
     // Through the folder held: a folder renamed meanwhile is put back all the same.

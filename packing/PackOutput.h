@@ -7,6 +7,7 @@
 #include "platform/files/FileResult.h"
 #include "platform/files/FolderHandle.h"
 #include "platform/files/JournalFile.h"
+#include "platform/files/OutputFile.h"
 
 #include <optional>
 #include <string>
@@ -15,6 +16,8 @@
 namespace kolvane {
 
 // One output of one pack, all or nothing, and one pack per output at a time.
+// Held open from its first append to the end of the pack (where the system
+// allows, shared for reading alone), so that each append opens nothing.
 //
 // lock() takes the lock on the output's journal. The first append records in
 // the journal, durably, how the output was (absent, or which file and how long)
@@ -53,8 +56,13 @@ public:
     // no journal of ours does not: the refusal (NotAJournal) names it.
     Locking lock(PackNotices& notices);
 
-    // Records and writes data a chunk at a time (recordChunk, then the write).
+    // Records and writes data a chunk at a time (recordChunk, then the write):
+    // the one place an append is made and recorded. The output is held open
+    // from the first append on.
     FileResult append(std::string_view data);
+    // Closes the output until its next append (which opens it again, checked),
+    // as when the pack goes on to another output.
+    FileResult park();
     // Every append made: makes the output last. It can still be put back.
     FileResult makeDurable();
     // Made durable: the journal records, durably, that nothing is to be put
@@ -76,6 +84,7 @@ private:
     std::string path_;
     std::string outputName_;
     FolderHandle folder_; // held from the lock on, so that appends skip the path walk
+    OutputFile::Held held_; // the output, open from the first append to the end or a park
     JournalFile journal_;
     PackJournalRecord::Record record_;
     std::string recordText_; // the journal's record as written, rewritten in place for each chunk

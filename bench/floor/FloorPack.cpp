@@ -1,17 +1,21 @@
 // The benchmark's reference packer: the same pack as kolvane-pack (the same list,
 // order, line rule and output), written only to be as fast as that design allows,
 // so that the benchmark can say how far the real pack is from its floor. Not
-// shipped, and free of the real pack's checks, lock and journal.
+// shipped; free of the real pack's lock, messages and putting back.
 //
 //   kolvane_floor FOLDER EXTENSION      (an extension without * or ?)
 //
-// The design it keeps: each input is read whole into memory before any of it is
-// written; the output is opened and closed once per input file. Within it: one
-// reused page-aligned buffer that is never zero-filled, filled by 256 KiB reads;
-// the line rule applied to each read while it is in cache, with an AVX2 scan where
-// the CPU has it; one write per file; every file opened relative to the folder's
-// descriptor; the listing by readdir with its file types and a sort on keys made
-// once, skipped when the folder lists in name order or its reverse. Linux only.
+// The design it keeps, and the safety calls the pack makes: each input streamed in
+// 1 MiB chunks into one reused buffer, read up to the size it had when opened, the
+// line rule applied to each chunk in cache (in place when it has no lone CR, else
+// written once into a second reused buffer), a CR ending a chunk carried to the
+// next; one output descriptor held for the whole pack, an fstat of it before each
+// append, and one journal record (a pwrite in place) before each append
+// (KOLVANE_FLOOR_RECORD=file: before each file's first append only); the journal
+// made durable once at the start, the output at the end. Every file opened
+// relative to the folder's descriptor; the listing by readdir with its file types
+// and a sort on keys made once, skipped when the folder lists in name order or its
+// reverse, with an AVX2 scan where the CPU has it. Linux only.
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -30,9 +34,9 @@
 
 namespace {
 
-constexpr std::size_t kRead = 256 * 1024;
-constexpr std::size_t kProbe = 4096;
-constexpr std::size_t kSlack = 64; // room for whole-vector stores past the text's end
+constexpr std::size_t kChunk = 1024 * 1024;
+constexpr std::size_t kChunkAt = 64;
+constexpr std::size_t kSlack = 64; // room for whole-vector loads and stores past a chunk's end
 
 [[noreturn]] void die(const char* what, const std::string& name)
 {
@@ -201,76 +205,115 @@ char* expandSse2(char* to, const char* from, std::size_t n, std::size_t judged)
     return to + (n - segment);
 }
 
-// A cache-sized place for the part of a read that has to move.
-char* stage()
-{
-    static char* area = static_cast<char*>(std::aligned_alloc(4096, kRead + 2 * kProbe));
-    return area;
-}
-
-// Applies the rule to run[0, n), just read; *pendingCr says the text before it ends
-// with a CR not yet judged. Returns the run's new length (at most 2n).
-std::size_t rewriteRun(char* run, std::size_t n, bool* pendingCr)
-{
-    const bool settle = *pendingCr && run[0] != '\n';
-    *pendingCr = run[n - 1] == '\r';
-    const std::size_t judged = n - 1;
-    const std::size_t first = kAvx2 ? firstLoneAvx2(run, judged) : firstLoneSse2(run, judged);
-    if (first == judged && !settle)
-        return n; // CR LF text: scanned, never written
-    // Everything from the first byte that moves goes through the stage, then comes
-    // back with its LFs.
-    const std::size_t from = settle ? 0 : first;
-    char* area = stage();
-    std::memcpy(area, run + from, n - from);
-    area[n - from] = '\0'; // the last byte's successor is judged with the next run
-    char* to = run + from;
-    if (settle)
-        *to++ = '\n';
-    char* end = kAvx2 ? expandAvx2(to, area, n - from, judged - from) : expandSse2(to, area, n - from, judged - from);
-    return static_cast<std::size_t>(end - run);
-}
-
-// ---- the buffer ----------------------------------------------------------------
-
-char* buffer = nullptr;
-std::size_t capacity = 0;
-
-// Room for want bytes: anonymous memory is page-aligned and comes zeroed from the
-// kernel, so nothing is filled here; pages never written cost no memory. Small
-// pages only, as the pack's buffer: a fresh huge page is zeroed (and compacted
-// for) inside the read that touches it, which made large packs slower, unevenly.
-void reserve(std::size_t want)
-{
-    if (want <= capacity)
-        return;
-    if (buffer != nullptr)
-        ::munmap(buffer, capacity);
-    capacity = (want + (2u << 20) - 1) & ~std::size_t{(2u << 20) - 1};
-    void* p = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (p == MAP_FAILED)
-        die("cannot reserve memory for", std::to_string(want) + " bytes");
-    buffer = static_cast<char*>(p);
-    ::madvise(buffer, capacity, MADV_NOHUGEPAGE);
-}
-
-void growTo(std::size_t want)
-{
-    if (want <= capacity)
-        return;
-    const std::size_t bigger = std::max(want, 2 * capacity);
-    void* p = ::mremap(buffer, capacity, bigger, MREMAP_MAYMOVE);
-    if (p == MAP_FAILED)
-        die("cannot grow memory to", std::to_string(bigger) + " bytes");
-    buffer = static_cast<char*>(p);
-    capacity = bigger;
-}
-
 // ---- the pack -------------------------------------------------------------------
 
-// Reads the file whole into the buffer, the rule applied to each read; returns its
-// rewritten length.
-std::size_t readWhole(int folder, const std::string& name)
+// One reused read buffer (with a byte of room before a chunk and slack past it) and
+// one reused buffer for chunks that gain LFs: memory stays the same for any file.
+char* readArea = nullptr;
+char* outArea = nullptr;
+
+void allocateAreas()
+{
+    const auto area = [](std::size_t bytes) {
+        void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            die("cannot reserve memory for", std::to_string(bytes) + " bytes");
+        return static_cast<char*>(p);
+    };
+    readArea = area(kChunkAt + kChunk + kSlack);
+    outArea = area(2 * kChunk + 4 + kSlack);
+}
+
+struct Output {
+    int fd = -1;
+    int journal = -1;
+    std::uint64_t size = 0; // as this program's last write left it
+    bool recordPerChunk = true;
+};
+
+// What the pack does before each append: the output's size and identity from its
+// descriptor, and the append's extent recorded in the journal.
+void append(Output& out, const std::string& name, const char* data, std::size_t length)
+{
+    struct stat info {};
+    if (::fstat(out.fd, &info) != 0)
+        die("cannot stat", name);
+    if (static_cast<std::uint64_t>(info.st_size) != out.size) {
+        errno = EBUSY;
+        die("changed by another program:", name);
+    }
+    if (out.recordPerChunk) {
+        char record[64];
+        const int length2 = std::snprintf(record, sizeof record, "%llu %llu\n",
+                                          static_cast<unsigned long long>(out.size),
+                                          static_cast<unsigned long long>(out.size + length));
+        if (::pwrite(out.journal, record, static_cast<std::size_t>(length2), 0) != length2)
+            die("cannot write the journal of", name);
+    }
+    for (std::size_t done = 0; done < length;) {
+        const ssize_t put = ::write(out.fd, data + done, length - done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            die("cannot write", name);
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    out.size += length;
+}
+
+// Converts chunk[0, n) (the text's end added when last) and returns where its bytes
+// are: in place when no lone CR is in it, else written once into the out area.
+std::pair<const char*, std::size_t> convert(char* chunk, std::size_t n, bool last, bool* pendingCr, bool* endsLine,
+                                            char* lastByte)
+{
+    const char* data = chunk;
+    std::size_t length = n;
+    if (n > 0) {
+        const bool settle = *pendingCr && chunk[0] != '\n';
+        *pendingCr = chunk[n - 1] == '\r';
+        const std::size_t judged = n - 1;
+        const std::size_t first = kAvx2 ? firstLoneAvx2(chunk, judged) : firstLoneSse2(chunk, judged);
+        if (first == judged) {
+            if (settle) {
+                *--chunk = '\n';
+                data = chunk;
+                ++length;
+            }
+        } else {
+            char* to = outArea;
+            if (settle)
+                *to++ = '\n';
+            std::memcpy(to, chunk, first);
+            to += first;
+            char* end = kAvx2 ? expandAvx2(to, chunk + first, n - first, judged - first)
+                              : expandSse2(to, chunk + first, n - first, judged - first);
+            data = outArea;
+            length = static_cast<std::size_t>(end - outArea);
+        }
+        *endsLine = length >= 2 ? data[length - 2] == '\r' && data[length - 1] == '\n'
+                                : *lastByte == '\r' && data[0] == '\n';
+        *lastByte = data[length - 1];
+    }
+    if (last) {
+        // The end of the text: a waiting CR's LF, or the last line's CR LF.
+        char* end = const_cast<char*>(data) + length;
+        if (*pendingCr) {
+            *end = '\n';
+            ++length;
+        } else if (!*endsLine) {
+            end[0] = '\r';
+            end[1] = '\n';
+            length += 2;
+        }
+        *pendingCr = false;
+    }
+    return {data, length};
+}
+
+// Appends the file, chunk by chunk, each converted while it is in cache; reads
+// stop at the size the file had when opened.
+void packFile(int folder, const std::string& name, Output& out, const std::string& output)
 {
     const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
@@ -282,58 +325,44 @@ std::size_t readWhole(int folder, const std::string& name)
         errno = EINVAL;
         die("not a regular file:", name);
     }
-    const auto size = static_cast<std::size_t>(info.st_size);
-    reserve(2 * size + kProbe + 2 * kSlack);
-    std::size_t used = 0;
-    std::size_t readSoFar = 0;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    std::uint64_t done = 0;
     bool pendingCr = false;
+    bool endsLine = true; // the text so far is empty or ends with CR LF
+    char lastByte = 0;
+    char* const chunk = readArea + kChunkAt;
+    bool first = true;
     for (;;) {
-        // The last run up to the size is asked with the probe: a read that stops
-        // short exactly at the size has found the end, with no read more.
-        std::size_t ask = readSoFar > size ? kRead : kProbe;
-        if (readSoFar < size)
-            ask = size - readSoFar > kRead ? kRead : size - readSoFar + kProbe;
-        growTo(used + 2 * ask + 2 * kSlack);
-        const ssize_t got = ::read(fd, buffer + used, ask);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            die("cannot read", name);
+        const std::size_t ask = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, size - done));
+        ssize_t got = 0;
+        if (ask > 0) {
+            got = ::read(fd, chunk, ask);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                die("cannot read", name);
+            }
+            if (got == 0) {
+                errno = EIO;
+                die("cut short while read:", name);
+            }
         }
-        if (got == 0)
-            break;
-        readSoFar += static_cast<std::size_t>(got);
-        used += rewriteRun(buffer + used, static_cast<std::size_t>(got), &pendingCr);
-        if (static_cast<std::size_t>(got) < ask && readSoFar == size)
-            break;
-    }
-    if (::close(fd) != 0)
-        die("cannot close", name);
-    // The end of the text: a waiting CR's LF, or the last line's CR LF.
-    if (used > 0 && !(used >= 2 && buffer[used - 2] == '\r' && buffer[used - 1] == '\n')) {
-        if (!pendingCr)
-            buffer[used++] = '\r';
-        buffer[used++] = '\n';
-    }
-    return used;
-}
-
-void append(int folder, const std::string& output, std::size_t length)
-{
-    const int fd = ::openat(folder, output.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
-        die("cannot open", output);
-    for (std::size_t done = 0; done < length;) {
-        const ssize_t put = ::write(fd, buffer + done, length - done);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            die("cannot write", output);
+        done += static_cast<std::size_t>(got);
+        const bool last = done == size;
+        if (last && ::close(fd) != 0)
+            die("cannot close", name);
+        const auto [data, length] = convert(chunk, static_cast<std::size_t>(got), last, &pendingCr, &endsLine, &lastByte);
+        if (!out.recordPerChunk && first) {
+            char record[64];
+            const int n = std::snprintf(record, sizeof record, "%llu\n", static_cast<unsigned long long>(out.size));
+            if (::pwrite(out.journal, record, static_cast<std::size_t>(n), 0) != n)
+                die("cannot write the journal of", output);
         }
-        done += static_cast<std::size_t>(put);
+        first = false;
+        append(out, output, data, length);
+        if (last)
+            return;
     }
-    if (::close(fd) != 0)
-        die("cannot close", output);
 }
 
 char lower(char c)
@@ -399,7 +428,29 @@ int main(int argc, char** argv)
         die("cannot open", argv[1]);
     const std::string extension = argv[2];
     const std::string output = "alldata." + extension;
-    for (const std::string& name : matchingFiles(folder, extension))
-        append(folder, output, readWhole(folder, name));
+    const std::vector<std::string> names = matchingFiles(folder, extension);
+    allocateAreas();
+    Output out;
+    const char* per = std::getenv("KOLVANE_FLOOR_RECORD");
+    out.recordPerChunk = per == nullptr || std::string(per) != "file";
+    out.fd = ::openat(folder, output.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (out.fd < 0)
+        die("cannot open", output);
+    struct stat info {};
+    if (::fstat(out.fd, &info) != 0)
+        die("cannot stat", output);
+    out.size = static_cast<std::uint64_t>(info.st_size);
+    // The journal: made durable once, then one record rewritten in place, unsynced.
+    const std::string journalName = ".floor-journal." + extension;
+    out.journal = ::openat(folder, journalName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (out.journal < 0 || ::fsync(out.journal) != 0)
+        die("cannot make the journal of", output);
+    for (const std::string& name : names)
+        packFile(folder, name, out, output);
+    if (::fsync(out.fd) != 0 || ::close(out.fd) != 0)
+        die("cannot finish", output);
+    if (::ftruncate(out.journal, 0) != 0 || ::fsync(out.journal) != 0 || ::close(out.journal) != 0 ||
+        ::unlinkat(folder, journalName.c_str(), 0) != 0)
+        die("cannot let the journal of", output);
     return 0;
 }

@@ -62,6 +62,14 @@ public:
     static bool isAbsent(const FileResult& failure);
     static bool isTaken(const FileResult& failure);
 
+    // Whether a file held open for appending (Use::Append) can be neither written,
+    // cut, renamed nor removed by anyone else while it is held, so that it needs
+    // no check between appends.
+    static const bool kHeldExcludesOthers;
+    // The state of the file held open in file, which must also be the file at the
+    // name (in folder, as openRegular): Replaced when another is there.
+    static FileResultOr<FileState> heldState(PlatformFile file, const FolderHandle* folder, const std::string& name);
+
     // One write of data at the end of file; interrupted writes are retried inside.
     static Step write(PlatformFile file, const char* data, std::size_t size);
     // One read of up to size bytes at offset (0 bytes at the end).

@@ -41,6 +41,19 @@ FileResult writeAll(PlatformFile file, std::string_view data, std::uint64_t& wri
     return FileResult::success();
 }
 
+// Writes data through file, which is exactly before; after says where this call's
+// bytes end, also after a write cut short. Bytes another writer slipped in before
+// them show as a size that differs from this at the next append or at restore,
+// which is where they are caught.
+OutputFile::Appended writeThrough(PlatformFile file, std::string_view data, const FileState& before)
+{
+    std::uint64_t written = 0;
+    FileResult wrote = writeAll(file, data, written);
+    FileState after = before;
+    after.size += written;
+    return {wrote, after};
+}
+
 OutputFile::Appended appendTo(const FolderHandle* folder, const std::string& name, std::string_view data,
                               const FileState& expected)
 {
@@ -53,16 +66,10 @@ OutputFile::Appended appendTo(const FolderHandle* folder, const std::string& nam
     FileResult same = matches(before, expected, OutputFile::SizeCheck::Exact, 0);
     if (!same.ok())
         return {same, expected};
-    std::uint64_t written = 0;
-    FileResult wrote = writeAll(opened->handle.get(), data, written);
-    // Where this call's bytes end, also after a write cut short. Bytes another
-    // writer slipped in before them show as a size that differs from this at
-    // the next append or at restore, which is where they are caught.
-    FileState after = before;
-    after.size += written;
-    if (!wrote.ok())
-        return {wrote, after};
-    return {closed(opened->handle), after};
+    const OutputFile::Appended written = writeThrough(opened->handle.get(), data, before);
+    if (!written.result.ok())
+        return written;
+    return {closed(opened->handle), written.after};
 }
 
 } // namespace
@@ -102,6 +109,47 @@ OutputFile::Appended OutputFile::append(const FolderHandle& folder, const std::s
                                         const FileState& expected)
 {
     return appendTo(&folder, name, data, expected);
+}
+
+OutputFile::Appended OutputFile::append(Held& held, const FolderHandle& folder, const std::string& name,
+                                        std::string_view data, const FileState& expected)
+{
+    if (!held.handle_.valid()) {
+        FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(&folder, name, Use::Append);
+        if (!opened.ok())
+            return {opened.result(), expected};
+        FileResult same = matches(opened->state, expected, SizeCheck::Exact, 0);
+        if (!same.ok())
+            return {same, expected};
+        held.handle_ = std::move(opened->handle);
+    } else if (!NativeFile::kHeldExcludesOthers) {
+        // Checked on the held file, and at its name: a file renamed into its place
+        // meanwhile is not the one the pack writes to.
+        FileResultOr<FileState> now = NativeFile::heldState(held.handle_.get(), &folder, name);
+        if (!now.ok())
+            return {now.result(), expected};
+        FileResult same = matches(*now, expected, SizeCheck::Exact, 0);
+        if (!same.ok())
+            return {same, expected};
+    }
+    return writeThrough(held.handle_.get(), data, expected);
+}
+
+FileResult OutputFile::sync(Held& held)
+{
+    if (held.handle_.valid() && !NativeFile::flush(held.handle_.get())) {
+        FileResult failed = NativeFile::lastError();
+        held.handle_.close();
+        return failed;
+    }
+    return close(held);
+}
+
+FileResult OutputFile::close(Held& held)
+{
+    if (!held.handle_.valid())
+        return FileResult::success();
+    return closed(held.handle_);
 }
 
 FileResultOr<FileState> OutputFile::find(const FolderHandle& folder, const std::string& name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/files/FileHandle.h"
 #include "platform/files/FileIdentity.h"
 #include "platform/files/FileResult.h"
 #include "platform/files/FileResultOr.h"
@@ -63,6 +64,25 @@ public:
     // The same for the file name in folder.
     static Appended append(const FolderHandle& folder, const std::string& name, std::string_view data,
                            const FileState& expected);
+
+    // An output held open for appending from its first append through a pack,
+    // so that each append opens nothing. Empty until then, and once closed.
+    class Held {
+    public:
+        bool isOpen() const { return handle_.valid(); }
+
+    private:
+        friend class OutputFile;
+        FileHandle handle_;
+    };
+    // As append, through held, which the first call opens at the name in folder.
+    // Before every write the file must still be expected, also at its name.
+    static Appended append(Held& held, const FolderHandle& folder, const std::string& name, std::string_view data,
+                           const FileState& expected);
+    // Makes everything written through held durable, then closes it.
+    static FileResult sync(Held& held);
+    // Closes held; a failure the system reports (a write it could not finish) is returned.
+    static FileResult close(Held& held);
 
     // The file at path now; NotFound when there is none.
     static FileResultOr<FileState> state(const std::string& path);

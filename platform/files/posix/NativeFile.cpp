@@ -111,6 +111,25 @@ bool NativeFile::isTaken(const FileResult& failure)
     return failure.systemError == EEXIST;
 }
 
+// Any process may write, cut, rename or remove a file another holds open.
+const bool NativeFile::kHeldExcludesOthers = false;
+
+FileResultOr<FileState> NativeFile::heldState(PlatformFile file, const FolderHandle* folder, const std::string& name)
+{
+    struct stat held {};
+    if (::fstat(file, &held) != 0)
+        return FileResult::failure(errno);
+    struct stat named {};
+    const bool inFolder = folder != nullptr && folder->isOpen();
+    const std::string path = inFolder || folder == nullptr ? name : folder->pathOf(name);
+    if (::fstatat(inFolder ? folder->handle() : AT_FDCWD, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0)
+        return FileResult::failure(errno);
+    const FileState state = FileStatus::stateOf(held);
+    if (FileStatus::stateOf(named).identity != state.identity)
+        return FileResult::failure(FileError::Replaced);
+    return state;
+}
+
 NativeFile::Step NativeFile::write(PlatformFile file, const char* data, std::size_t size)
 {
     for (;;) {

@@ -145,6 +145,21 @@ bool NativeFile::isTaken(const FileResult& failure)
     return failure.systemError == ERROR_FILE_EXISTS || failure.systemError == ERROR_ALREADY_EXISTS;
 }
 
+// Held for appending, the file shares reading alone: no other open may write,
+// truncate, rename or delete it until it is closed (a sharing violation), nor
+// could one that was there when it was opened
+// (https://learn.microsoft.com/windows/win32/fileio/creating-and-opening-files).
+const bool NativeFile::kHeldExcludesOthers = true;
+
+FileResultOr<FileState> NativeFile::heldState(PlatformFile file, const FolderHandle*, const std::string&)
+{
+    HandleInfo info;
+    FileResult described = HandleInfo::of(file, info);
+    if (!described.ok())
+        return described;
+    return info.state();
+}
+
 NativeFile::Step NativeFile::write(PlatformFile file, const char* data, std::size_t size)
 {
     constexpr std::size_t kMostPerWrite = 1u << 30;
