@@ -169,6 +169,7 @@ PackRun::Reached PackRun::outputFor(const std::string& extension)
             return {lastOutput_ = output.get(), {}};
     }
     auto output = std::make_unique<PackOutput>(folder, extension);
+    output->flushEvery(window_.flushPiece());
     const PackOutput::Locking locking = output->lock(window_.packState().notices);
     switch (locking.lock) {
     case PackOutput::Lock::Taken:

@@ -142,9 +142,14 @@ FileResult PackOutput::append(std::string_view data)
         if (!written.result.ok())
             return written.result;
         proof_->add(chunk, *record_.chunk);
+        unflushed_ += chunk.size();
         data.remove_prefix(chunk.size());
     }
-    return FileResult::success();
+    // Flushed in pieces where asked, so that the flush at the end has little left.
+    if (flushPiece_ == 0 || unflushed_ < flushPiece_)
+        return FileResult::success();
+    unflushed_ = 0;
+    return OutputFile::flush(held_);
 }
 
 FileResult PackOutput::park()

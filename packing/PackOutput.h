@@ -9,6 +9,7 @@
 #include "platform/files/JournalFile.h"
 #include "platform/files/OutputFile.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,9 @@ public:
     // the one place an append is made and recorded. The output is held open
     // from the first append on.
     FileResult append(std::string_view data);
+    // Flushes the output whenever piece bytes (0: never) have been appended since
+    // its last flush, so that the flush at the end has little left to do.
+    void flushEvery(std::uint64_t piece) { flushPiece_ = piece; }
     // Closes the output until its next append (which opens it again, checked),
     // as when the pack goes on to another output.
     FileResult park();
@@ -98,6 +102,8 @@ private:
         Tainted,   // another writer got in: it can no longer be put back
     };
     Stage stage_ = Stage::Untouched;
+    std::uint64_t flushPiece_ = 0;
+    std::uint64_t unflushed_ = 0; // bytes appended since the last flush
     FileState before_;     // as it was before the pack
     FileState last_;       // as this pack's last step left it
 };

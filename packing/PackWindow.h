@@ -4,6 +4,7 @@
 #include "packing/PackWording.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace kolvane {
@@ -37,6 +38,10 @@ public:
     // window may let waiting events through here, at a pace of its choosing, so
     // that one large file does not hold it unanswered. By default nothing.
     virtual void keepResponsive() {}
+    // Bytes an output may take between two flushes of it while the pack runs,
+    // so that the flush at its end stays short; 0 (by default): one flush, at
+    // the end.
+    virtual std::uint64_t flushPiece() const { return 0; }
     // True once the user has asked to stop (the window is closing); read after each event pump.
     virtual bool cancelRequested() const = 0;
     // Modal box with one OK button, titled with the application title.

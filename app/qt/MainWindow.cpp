@@ -42,7 +42,6 @@ using Control = WindowContent::Control;
 // About twelve list repaints a second while a pack walks the list: each costs
 // over a millisecond, enough at thirty a second to slow a pack of small files by
 // several per cent, and twelve still read as steady progress.
-constexpr qint64 kHighlightIntervalMs = 80;
 
 QString text(std::string_view utf8)
 {
@@ -339,12 +338,11 @@ void MainWindow::re_select_Click()
 void MainWindow::SetupGo_Click()
 {
     runCommand(Command::Pack, [this] {
-        highlightClock_.invalidate();
-        pendingHighlight_.reset();
+        pacing_.start();
         PackOperation::run(*this);
-        if (pendingHighlight_)
-            applyHighlight(*pendingHighlight_);
-        pendingHighlight_.reset();
+        if (const std::optional<std::size_t> pending = pacing_.pendingHighlight())
+            applyHighlight(*pending);
+        pacing_.start();
         // The pack restores the cursor itself; this only makes sure of it.
         setBusyCursor(false);
     });
@@ -439,7 +437,7 @@ void MainWindow::showFileList()
 
 void MainWindow::fileListRefreshed()
 {
-    pendingHighlight_.reset();
+    pacing_.start();
     model_->reload();
     // Laid out now, as part of the refresh, rather than at the first highlight
     // of a pack, where it would hold the window up between two files.
@@ -454,13 +452,8 @@ void MainWindow::selectFileListEntry(std::size_t index)
         return;
     }
     const bool last = index + 1 >= state_.fileList.count();
-    if (last || !highlightClock_.isValid() || highlightClock_.elapsed() >= kHighlightIntervalMs) {
-        applyHighlight(index);
-        highlightClock_.start();
-        pendingHighlight_.reset();
-    } else {
-        pendingHighlight_ = index;
-    }
+    if (const std::optional<std::size_t> now = pacing_.highlight(index, last, PackPacing::Clock::now()))
+        applyHighlight(*now);
 }
 
 void MainWindow::applyHighlight(std::size_t index)
@@ -483,9 +476,21 @@ void MainWindow::setBusyCursor(bool busy)
         QGuiApplication::restoreOverrideCursor();
 }
 
+void MainWindow::keepResponsive()
+{
+    if (pacing_.pumpDue(PackPacing::Clock::now()))
+        processPendingEvents();
+}
+
 void MainWindow::processPendingEvents()
 {
+    pacing_.pumped(PackPacing::Clock::now());
     QCoreApplication::processEvents();
+}
+
+std::uint64_t MainWindow::flushPiece() const
+{
+    return PackPacing::kFlushPiece;
 }
 
 bool MainWindow::cancelRequested() const

@@ -2,15 +2,16 @@
 
 #include "packing/PackState.h"
 #include "app/CommandGuard.h"
+#include "app/PackPacing.h"
 #include "app/WindowContent.h"
 #include "packing/PackWindow.h"
 #include "platform/shell/Shell.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -60,6 +61,8 @@ public:
     void selectFileListEntry(std::size_t index) override;
     void setBusyCursor(bool busy) override;
     void processPendingEvents() override;
+    void keepResponsive() override;
+    std::uint64_t flushPiece() const override;
     bool cancelRequested() const override;
     void showMessage(const std::string& text) override;
     void reject() override;
@@ -122,10 +125,8 @@ private:
     bool stopping_ = false;
     bool centred_ = false;
 
-    // Highlight during a pack: applied at most every kHighlightInterval and
-    // always for the last entry; the rest wait in pendingHighlight_.
-    QElapsedTimer highlightClock_;
-    std::optional<std::size_t> pendingHighlight_;
+    // Events and the highlight during a pack, as both windows pace them.
+    PackPacing pacing_;
 
     // Every control by WindowContent::Control, beside its own name below.
     std::array<QWidget*, WindowContent::kControlCount> controls_{};

@@ -24,7 +24,6 @@ namespace {
 // programs for that Windows.
 constexpr UINT kGetDpiScaledSize = 0x02E4;
 // Milliseconds between two pauses while one file is read.
-constexpr ULONGLONG kResponsiveInterval = 100;
 
 using Control = WindowContent::Control;
 
@@ -646,7 +645,11 @@ void Win32MainWindow::SetupGo_Click()
     runCommand(Command::Pack, [this] {
         // Set as the operation begins and taken away as it ends.
         shutdownBlock_(window_, L"パック中です");
+        pacing_.start();
         PackOperation::run(*this);
+        if (const std::optional<std::size_t> pending = pacing_.pendingHighlight())
+            showHighlight(*pending);
+        pacing_.start();
         shutdownBlock_(window_, nullptr);
         // The pack restores the cursor itself; this only makes sure of it.
         setBusyCursor(false);
@@ -731,6 +734,17 @@ void Win32MainWindow::fileListRefreshed()
 
 void Win32MainWindow::selectFileListEntry(std::size_t index)
 {
+    if (guard_.running() != Command::Pack) {
+        showHighlight(index);
+        return;
+    }
+    const bool last = index + 1 >= state_.fileList.count();
+    if (const std::optional<std::size_t> now = pacing_.highlight(index, last, PackPacing::Clock::now()))
+        showHighlight(*now);
+}
+
+void Win32MainWindow::showHighlight(std::size_t index)
+{
     // Also scrolls the entry into view, which leaves part of the list to be
     // painted: painted now, not in the pause after the next file, so that the
     // list never shows an old highlight beside the new one meanwhile. A wait for
@@ -764,17 +778,14 @@ void Win32MainWindow::setBusyCursor(bool busy)
 
 void Win32MainWindow::keepResponsive()
 {
-    // Windows takes a window whose thread has not asked for messages for 5 s as
-    // not responding and marks it so (learn.microsoft.com/windows/win32/api/
-    // winuser/nf-winuser-ishungappwindow); a read of one large file lets them
-    // through about ten times a second, under the pack's command guard.
-    if (GetTickCount64() - lastPump_ >= kResponsiveInterval)
+    // Under the pack's command guard, at the pace both windows keep.
+    if (pacing_.pumpDue(PackPacing::Clock::now()))
         processPendingEvents();
 }
 
 void Win32MainWindow::processPendingEvents()
 {
-    lastPump_ = GetTickCount64();
+    pacing_.pumped(PackPacing::Clock::now());
     // One pass: what is waiting now runs; a message posted or typed after the
     // pass began ends it, so the pump never chases a stream of input. Painting
     // is made only when nothing else waits and validates what it paints.
@@ -790,6 +801,11 @@ void Win32MainWindow::processPendingEvents()
         if (message.message != WM_PAINT && static_cast<LONG>(message.time - start) > 0)
             return;
     }
+}
+
+std::uint64_t Win32MainWindow::flushPiece() const
+{
+    return PackPacing::kFlushPiece;
 }
 
 bool Win32MainWindow::cancelRequested() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandGuard.h"
+#include "app/PackPacing.h"
 #include "app/WindowContent.h"
 #include "app/windows/OwnedGdi.h"
 #include "packing/PackState.h"
@@ -11,7 +12,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace kolvane {
@@ -67,6 +70,7 @@ public:
     void setBusyCursor(bool busy) override;
     void processPendingEvents() override;
     void keepResponsive() override;
+    std::uint64_t flushPiece() const override;
     bool cancelRequested() const override;
     void showMessage(const std::string& text) override;
     // A name as the window shows it, in the list, the folder field and the
@@ -75,6 +79,8 @@ public:
     std::string displayName(const std::string& name) const override;
 
 private:
+    // Highlights entry index and paints the list at once.
+    void showHighlight(std::size_t index);
     using Command = CommandGuard::Command;
 
     static INT_PTR CALLBACK dialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -122,8 +128,8 @@ private:
 
     CommandGuard guard_;
     bool busyCursor_ = false;
-    // When the last pause for events began (GetTickCount64).
-    ULONGLONG lastPump_ = 0;
+    // Events and the highlight during a pack, as both windows pace them.
+    PackPacing pacing_;
 
     HWND owner_ = nullptr;
     HWND window_ = nullptr;

@@ -135,6 +135,13 @@ OutputFile::Appended OutputFile::append(Held& held, const FolderHandle& folder, 
     return writeThrough(held.handle_.get(), data, expected);
 }
 
+FileResult OutputFile::flush(Held& held)
+{
+    if (held.handle_.valid() && !NativeFile::flush(held.handle_.get()))
+        return NativeFile::lastError();
+    return FileResult::success();
+}
+
 FileResult OutputFile::sync(Held& held)
 {
     if (held.handle_.valid() && !NativeFile::flush(held.handle_.get())) {

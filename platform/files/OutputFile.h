@@ -79,6 +79,8 @@ public:
     // Before every write the file must still be expected, also at its name.
     static Appended append(Held& held, const FolderHandle& folder, const std::string& name, std::string_view data,
                            const FileState& expected);
+    // Makes everything written through held so far durable; it stays open.
+    static FileResult flush(Held& held);
     // Makes everything written through held durable, then closes it.
     static FileResult sync(Held& held);
     // Closes held; a failure the system reports (a write it could not finish) is returned.

@@ -98,13 +98,18 @@ FileResult InputFile::open(const std::string& path, Reach reach)
     // Pipes, consoles and devices are refused: reading them could block.
     if (GetFileType(file.get()) != FILE_TYPE_DISK)
         return FileResult::failure(FileError::NotRegularFile);
-    // The kind and the size in one call; a reparse point's tag only for one.
-    BY_HANDLE_FILE_INFORMATION info {};
-    if (!GetFileInformationByHandle(file.get(), &info))
+    // The kind and the size from two queries of the file alone; its identity (a
+    // query of the volume, as costly as the read of a small file) is asked only
+    // where a reparse point must be told apart from the file it stands for.
+    FILE_BASIC_INFO basic {};
+    FILE_STANDARD_INFO standard {};
+    if (!GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic) ||
+        !GetFileInformationByHandleEx(file.get(), FileStandardInfo, &standard, sizeof standard))
         return FileResult::failure(static_cast<int>(GetLastError()));
-    std::uint64_t size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    std::uint64_t size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+    const DWORD attributes = basic.FileAttributes;
     if (reach == Reach::Direct) {
-        FileResult settled = settleReparse(widePath, file, info.dwFileAttributes, size);
+        FileResult settled = settleReparse(widePath, file, attributes, size);
         if (!settled.ok())
             return settled;
     }

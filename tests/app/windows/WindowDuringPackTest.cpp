@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,12 @@ protected:
         bool midRead = false;
         Later later;
         later.post([&] {
-            const std::size_t read = harness.window().packState().strPackBuffer.size();
-            midRead = read > 0 && read < (16u << 20);
+            // The pack streams big.txt into the output: short of its size, the
+            // file is still being read.
+            WIN32_FILE_ATTRIBUTE_DATA output {};
+            const bool there = GetFileAttributesExW(wide(folder.file("alldata.txt")).c_str(), GetFileExInfoStandard, &output);
+            const std::uint64_t written = there ? (std::uint64_t{output.nFileSizeHigh} << 32) | output.nFileSizeLow : 0;
+            midRead = written < (16u << 20);
             work(window);
         });
         SendMessageW(harness.item(IDC_SETUPGO), BM_CLICK, 0, 0);

@@ -216,6 +216,62 @@ std::pair<int, std::string> packInChild(const TempFolder& dir, int resource, rli
     });
 }
 
+// Another program may get at the output between two of the pack's appends here:
+// an output put in place of ours is another file, neither appended to nor
+// removed; bytes another program appended are never undone, whether the pack
+// then goes on or is stopped; and the pack says the output could not be put back.
+TEST_F(PackOperationPosix, WhatAnotherProgramDidToTheOutputMeanwhileIsLeftAlone)
+{
+    struct Case {
+        const char* name;
+        bool replaced; // moved away and another file made at its name; else appended to
+        bool stopped;  // the pack is cancelled at the pump after it; else it goes on
+    };
+    const std::vector<Case> cases = {
+        {"replaced, then going on", true, false},
+        {"appended to, then going on", false, false},
+        {"appended to, then stopped", false, true},
+    };
+    for (const Case& c : cases) {
+        TempFolder d;
+        d.write("a.txt", "a\r\n");
+        d.write("b.txt", "b\r\n");
+        if (!c.replaced)
+            d.write("alldata.txt", "kept\r\n");
+        FakePackWindow w(d.folderText());
+        // The second file is read, a.txt's block in, at the second pump.
+        w.onPump = [&](FakePackWindow& window, int pump) {
+            if (pump != 2)
+                return;
+            if (c.replaced) {
+                std::filesystem::rename(d.file("alldata.txt"), d.file("moved"));
+                d.write("alldata.txt", "theirs\r\n");
+            } else {
+                std::ofstream(d.file("alldata.txt"), std::ios::binary | std::ios::app) << "other\r\n";
+            }
+            window.stop = c.stopped;
+        };
+        EXPECT_EQ(PackOperation::run(w), PackOutcome::NotRestored) << c.name;
+        const std::string path = d.file("alldata.txt");
+        const FileResult changed = FileResult::failure(FileError::ChangedByOther);
+        const PackWording& wording = PackWording::window();
+        const std::string notPutBack = wording.restoreFailed(path, changed);
+        const FileResult why = c.replaced ? FileResult::failure(FileError::Replaced) : changed;
+        EXPECT_EQ(w.messages, std::vector<std::string>{c.stopped ? notPutBack
+                                                                  : wording.failedAndNotRestored(
+                                                                        wording.outputUnwritable(path, why, "txt"),
+                                                                        notPutBack)})
+            << c.name;
+        if (c.replaced) {
+            EXPECT_EQ(d.read("alldata.txt"), "theirs\r\n") << c.name;
+            EXPECT_EQ(d.read("moved"), "a\r\n") << c.name << ": ours, taken away by the other program, is not ours to put back";
+        } else {
+            EXPECT_EQ(d.read("alldata.txt"), "kept\r\na\r\nother\r\n") << c.name;
+        }
+        EXPECT_FALSE(d.exists("alldata-journal-txt")) << c.name << ": a changed output never gets better: no journal is kept";
+    }
+}
+
 TEST_F(PackOperationPosix, DiskFullPutsTheOutputBack)
 {
     for (const bool existing : {true, false}) {

@@ -17,6 +17,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <ostream>
@@ -100,8 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         // a.txt, alldata.txt, b.txt, c.txt: b.txt is read after the second pump.
         HeldCase{"input_held_output_existed", true, "b.txt", 2, PackOutcome::ReadFailed, false},
         // a.txt, b.txt, c.txt: the output is made after the first pump, b.txt read next.
-        HeldCase{"input_held_output_new", false, "b.txt", 1, PackOutcome::ReadFailed, false},
-        HeldCase{"output_held_output_existed", true, "alldata.txt", 2, PackOutcome::NotRestored, true}),
+        HeldCase{"input_held_output_new", false, "b.txt", 1, PackOutcome::ReadFailed, false}),
     [](const testing::TestParamInfo<HeldCase>& info) { return std::string(info.param.name); });
 
 TEST(PackOperationWindowsReasons, SharingViolationIsToldInTheSystemsOwnWords)
@@ -116,30 +116,50 @@ TEST(PackOperationWindowsReasons, SharingViolationIsToldInTheSystemsOwnWords)
     }
 }
 
-// An output put in place of ours during the pack is another file: it is neither
-// appended to nor deleted, and the pack says so.
-TEST(PackOperationWindowsReasons, OutputReplacedDuringThePackIsLeftAlone)
+// The output is held from its first append to the end of the pack, shared for
+// reading alone: another program can neither hold it, write to it, move it away
+// nor delete it meanwhile (a sharing violation), and the pack ends whole. Once
+// the pack is over, it can.
+TEST(PackOperationWindowsReasons, TheOutputIsHeldAgainstOtherProgramsForThePack)
 {
-    TempFolder d;
-    d.write("a.txt", "a\r\n");
-    d.write("b.txt", "b\r\n");
-    FakePackWindow w(d.folderText());
-    w.onPump = [&](FakePackWindow&, int pump) {
-        if (pump == 2) {
-            // Moved away, not deleted: a deleted file's number may be given to the
-            // next new file (Wine's file index is the Unix inode).
-            std::filesystem::rename(TempFolder::native(d.file("alldata.txt")), TempFolder::native(d.file("moved")));
-            d.write("alldata.txt", "theirs\r\n");
-        }
+    struct Attempt {
+        const char* name;
+        std::function<DWORD(const std::wstring& path)> tryIt; // the error it met, 0 when it succeeded
     };
-    EXPECT_EQ(PackOperation::run(w), PackOutcome::NotRestored);
-    EXPECT_EQ(d.read("alldata.txt"), "theirs\r\n");
-    EXPECT_EQ(d.read("moved"), "a\r\n") << "ours, taken away by the other program, is not ours to put back";
-    const std::string path = d.file("alldata.txt");
-    EXPECT_EQ(w.messages, Names{kWording.failedAndNotRestored(
-                                kWording.outputUnwritable(path, FileResult::failure(FileError::Replaced), "txt"),
-                                kWording.restoreFailed(path, FileResult::failure(FileError::ChangedByOther)))});
-    EXPECT_FALSE(d.exists("alldata-journal-txt")) << "a changed output never gets better: no journal is kept";
+    const auto opened = [](const std::wstring& path, DWORD access, DWORD sharing) -> DWORD {
+        HANDLE other = CreateFileW(path.c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (other == INVALID_HANDLE_VALUE)
+            return GetLastError();
+        CloseHandle(other);
+        return 0;
+    };
+    const std::vector<Attempt> attempts = {
+        {"held without sharing", [&](const std::wstring& path) { return opened(path, GENERIC_READ, 0); }},
+        {"appended to", [&](const std::wstring& path) { return opened(path, FILE_APPEND_DATA, FILE_SHARE_READ); }},
+        {"moved away",
+         [](const std::wstring& path) {
+             return MoveFileExW(path.c_str(), (path + L".moved").c_str(), 0) ? DWORD{0} : GetLastError();
+         }},
+        {"deleted", [](const std::wstring& path) { return DeleteFileW(path.c_str()) ? DWORD{0} : GetLastError(); }},
+    };
+    for (const Attempt& attempt : attempts) {
+        TempFolder d;
+        d.write("a.txt", "a\r\n");
+        d.write("b.txt", "b\r\n");
+        d.write("alldata.txt", "kept\r\n");
+        const std::wstring output = longForm(d.file("alldata.txt"));
+        FakePackWindow w(d.folderText());
+        DWORD during = 0;
+        // a.txt, alldata.txt, b.txt: a.txt is in after the first pump.
+        w.onPump = [&](FakePackWindow&, int pump) {
+            if (pump == 2)
+                during = attempt.tryIt(output);
+        };
+        EXPECT_EQ(PackOperation::run(w), PackOutcome::Done) << attempt.name;
+        EXPECT_EQ(during, static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << attempt.name;
+        EXPECT_EQ(d.read("alldata.txt"), "kept\r\na\r\nkept\r\na\r\nb\r\n") << attempt.name;
+        EXPECT_EQ(attempt.tryIt(output), DWORD{0}) << attempt.name << ", after the pack";
+    }
 }
 
 // Packed whole where the path passes MAX_PATH, and under a name with 0x5C trail bytes.
@@ -200,59 +220,6 @@ TEST(PackOperationWindowsReasons, TheCurrentDrivesRootPacks)
     EXPECT_EQ(w.messages, Names{"パック完了"});
     EXPECT_EQ(packed, "root\r\n");
 }
-
-struct OtherWriterCase {
-    const char* name;
-    bool stopped; // the pack is cancelled at the pump after the other write; else it goes on
-};
-
-void PrintTo(const OtherWriterCase& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class PackOperationWindowsOtherWriter : public testing::TestWithParam<OtherWriterCase> {};
-
-// Another program appends to the output between two of the pack's appends:
-// whether the pack then goes on or is stopped, those bytes are never undone,
-// and the pack says the output could not be put back.
-TEST_P(PackOperationWindowsOtherWriter, WhatAnotherProgramAppendedIsNeverUndone)
-{
-    const OtherWriterCase& c = GetParam();
-    TempFolder d;
-    d.write("a.txt", "a\r\n");
-    d.write("b.txt", "b\r\n");
-    d.write("alldata.txt", "kept\r\n");
-    FakePackWindow w(d.folderText());
-    w.onPump = [&](FakePackWindow& window, int pump) {
-        if (pump != 2)
-            return;
-        // a.txt is in; the other program's own append, through a handle of its own.
-        HANDLE other = CreateFileW(longForm(d.file("alldata.txt")).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
-                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        ASSERT_NE(other, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        ASSERT_TRUE(WriteFile(other, "other\r\n", 7, &written, nullptr));
-        CloseHandle(other);
-        window.stop = c.stopped;
-    };
-
-    EXPECT_EQ(PackOperation::run(w), PackOutcome::NotRestored);
-
-    EXPECT_EQ(d.read("alldata.txt"), "kept\r\na\r\nother\r\n");
-    const std::string path = d.file("alldata.txt");
-    const FileResult changed = FileResult::failure(FileError::ChangedByOther);
-    const std::string notPutBack = kWording.restoreFailed(path, changed);
-    EXPECT_EQ(w.messages, Names{c.stopped ? notPutBack
-                                          : kWording.failedAndNotRestored(
-                                                kWording.outputUnwritable(path, changed, "txt"), notPutBack)});
-    EXPECT_FALSE(d.exists("alldata-journal-txt")) << "a changed output never gets better: no journal is kept";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Meanwhile, PackOperationWindowsOtherWriter,
-    testing::Values(OtherWriterCase{"then_going_on", false}, OtherWriterCase{"then_stopped", true}),
-    [](const testing::TestParamInfo<OtherWriterCase>& info) { return std::string(info.param.name); });
 
 // NTFS takes "TXT" and "txt", and "ｔｘｔ" and "ＴＸＴ", for one name: an
 // extension edited so midway goes on with the one output under its one lock
