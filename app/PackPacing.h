@@ -21,7 +21,7 @@ public:
     // Bytes written to an output between two flushes of it while a window packs,
     // so that the flush at the end, which lets no event through, stays short
     // even on a slow stick or a network share.
-    static constexpr std::uint64_t kFlushPiece = 8u << 20;
+    static constexpr std::uint64_t kFlushPiece = 4u << 20;
 
     // A pack starts: the next pump and highlight are due at once.
     void start();

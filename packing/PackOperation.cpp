@@ -250,6 +250,7 @@ std::optional<Result> PackRun::packFile(std::size_t index, const std::string& na
                       window_.wording().inputUnreadable(window_.displayName(name), opened, window_.extensionText())};
     // The first chunk is read (a file of one chunk whole, and closed) before the
     // window's events run and the output is named; the rest follow it there.
+    // Here, and only here, the pack sees a file's opening bytes.
     std::string_view out;
     if (std::optional<Result> failed = nextChunk(name, out, true))
         return failed;
@@ -284,6 +285,9 @@ std::optional<Result> PackRun::packFile(std::size_t index, const std::string& na
         appended_ = true;
         if (input_.ended())
             return std::nullopt;
+        // Between the write and the next read too, so that a slow output (a stick,
+        // a network share) holds the window no longer than one of them.
+        window_.keepResponsive();
         if (std::optional<Result> failed = nextChunk(name, out, false))
             return failed;
         if (stopAsked()) {

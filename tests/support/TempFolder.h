@@ -10,6 +10,8 @@ namespace kolvane {
 class TempFolder {
 public:
     TempFolder();
+    // A fresh folder under base instead.
+    explicit TempFolder(const std::filesystem::path& base);
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;

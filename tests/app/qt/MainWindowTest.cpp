@@ -14,6 +14,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAccessible>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontInfo>
 #include <QFontMetrics>
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -237,6 +239,7 @@ private slots:
     void closeWithBrowserOpen_data();
     void closeWithBrowserOpen();
     void stopLeavesNoBoxToWaitFor();
+    void answersThroughoutALargePack();
 };
 
 // Each control against the window's description.
@@ -1029,6 +1032,61 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     MainWindowTest test;
     return QTest::qExec(&test, argc, argv);
+}
+
+// A timer asks the window's event loop to run every few milliseconds while it packs
+// a file of 1 GiB: no two of its turns are more than 200 ms apart, while the file
+// is read and written and while the output is made durable.
+void MainWindowTest::answersThroughoutALargePack()
+{
+    constexpr std::uintmax_t kSize = std::uintmax_t{1} << 30;
+    // In memory, so that what is measured is the window's pace, not a shared
+    // disk's: a flush that the disk holds up holds any program up.
+    const fs::path memory = "/dev/shm";
+    std::error_code error;
+    const fs::space_info room = fs::space(memory, error);
+    if (error || room.available < 2 * kSize)
+        QSKIP("needs 2 GiB free in /dev/shm");
+    kolvane::TempFolder temp(memory);
+    struct {
+        fs::path path;
+    } folder{temp.root()};
+    // Sparse: NUL bytes that take no room.
+    writeFile(folder.path / "big.txt", "");
+    fs::resize_file(folder.path / "big.txt", kSize);
+    Harness h;
+    // Shown, not necessarily active: an X server without a window manager
+    // activates no window.
+    h.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(h.window.get()));
+    h.choose(folder.path);
+
+    QElapsedTimer clock;
+    qint64 last = -1;
+    qint64 slowest = 0;
+    qint64 slowestAt = 0;
+    int turns = 0;
+    QTimer sampler;
+    sampler.setInterval(5);
+    QObject::connect(&sampler, &QTimer::timeout, h.window.get(), [&] {
+        const qint64 now = clock.elapsed();
+        if (last >= 0 && now - last > slowest) {
+            slowest = now - last;
+            slowestAt = now;
+        }
+        last = now;
+        ++turns;
+    });
+    clock.start();
+    sampler.start();
+    h.click("SetupGo");
+    sampler.stop();
+
+    QCOMPARE(h.messages, std::vector<std::string>{"パック完了"});
+    QCOMPARE(fs::file_size(folder.path / "alldata.txt"), kSize + 2);
+    QVERIFY2(turns >= 3, qPrintable(QStringLiteral("%1 turns: the pack took too short a time to show anything").arg(turns)));
+    QVERIFY2(slowest <= 200, qPrintable(QStringLiteral("%1 ms between two turns, ending %3 ms into the pack of %4 ms, over %2")
+                                           .arg(slowest).arg(turns).arg(slowestAt).arg(clock.elapsed())));
 }
 
 #include "MainWindowTest.moc"

@@ -8,8 +8,10 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace kolvane::test {
@@ -110,6 +112,75 @@ TEST_F(WindowDuringPack, TheSessionWaitsAndACancelledEndLeavesThePackRunning)
     // The reason goes with the pack, and an idle window lets the session end.
     EXPECT_EQ(blockReasons, (std::vector<std::wstring>{L"パック中です", L"(none)"}));
     EXPECT_EQ(SendMessageW(harness.handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
+}
+
+// Another program asks the window for an answer every few milliseconds while it
+// packs a file of 1 GiB: every answer comes within 200 ms, while the file is read
+// and written and while the output is made durable.
+TEST(WindowDuringLargePack, AnswersEveryMessageWithin200MsThroughoutThePack)
+{
+    constexpr std::uint64_t kSize = 1ull << 30;
+    // In memory (Wine's Z: is the Linux root), so that what is measured is the
+    // window's pace, not a shared disk's: a flush that the disk holds up holds
+    // any program up.
+    ULARGE_INTEGER room{};
+    if (!GetDiskFreeSpaceExW(L"Z:\\dev\\shm\\", &room, nullptr, nullptr) || room.QuadPart < 2 * kSize)
+        GTEST_SKIP() << "needs 2 GiB free in Z:\\dev\\shm (a Linux tmpfs under Wine)";
+    TempFolder folder(TempFolder::native("Z:\\dev\\shm"));
+    {
+        // Sparse where the file system allows: NUL bytes that take no room.
+        HANDLE big = CreateFileW(wide(folder.file("big.txt")).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(big, INVALID_HANDLE_VALUE);
+        LARGE_INTEGER end{};
+        end.QuadPart = static_cast<LONGLONG>(kSize);
+        ASSERT_TRUE(SetFilePointerEx(big, end, nullptr, FILE_BEGIN) && SetEndOfFile(big));
+        CloseHandle(big);
+    }
+    Harness harness;
+    harness.fake().answers = {FakeShell::confirmItem(folder.path(), "folder")};
+    harness.click(IDC_FOLSET);
+    const HWND window = harness.handle();
+
+    struct Samples {
+        std::atomic<bool> done{false};
+        std::atomic<int> count{0};
+        std::atomic<long long> slowestMs{0};
+        std::atomic<int> unanswered{0};
+        std::atomic<bool> finished{false};
+    } samples;
+    std::thread asker([&] {
+        while (!samples.done) {
+            const ULONGLONG start = GetTickCount64();
+            DWORD_PTR result = 0;
+            if (!SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, 1000, &result))
+                ++samples.unanswered;
+            const auto took = static_cast<long long>(GetTickCount64() - start);
+            if (took > samples.slowestMs)
+                samples.slowestMs = took;
+            ++samples.count;
+            Sleep(5);
+        }
+        samples.finished = true;
+    });
+    harness.click(IDC_SETUPGO);
+    samples.done = true;
+    // A question asked as the pack ended is answered here.
+    while (!samples.finished) {
+        MSG message{};
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
+        Sleep(1);
+    }
+    asker.join();
+
+    EXPECT_EQ(harness.messages, std::vector<std::string>{"パック完了"});
+    WIN32_FILE_ATTRIBUTE_DATA output{};
+    ASSERT_TRUE(GetFileAttributesExW(wide(folder.file("alldata.txt")).c_str(), GetFileExInfoStandard, &output));
+    EXPECT_EQ((std::uint64_t{output.nFileSizeHigh} << 32) | output.nFileSizeLow, kSize + 2);
+    EXPECT_EQ(samples.unanswered, 0);
+    EXPECT_LE(samples.slowestMs, 200) << "over " << samples.count << " messages";
+    EXPECT_GE(samples.count, 3) << "the pack took too short a time to show anything";
 }
 
 } // namespace

@@ -78,17 +78,14 @@ TEST(WindowPaint, OneHighlightedRowInEveryPictureOfAPack)
     // Right of every name, left of the scroll bar: only a row's background.
     const int x = client.right - 3;
 
-    // Each third row the pack highlights is pictured in the pack's next pause,
-    // before that pause has run anything: what the screen shows while the next
-    // file is read. 40 pictures in all.
-    constexpr int kPictures = 40;
+    // Each row the pack highlights (at most every 80 ms, and the last always) is
+    // pictured in the pack's next pause, before that pause has run anything:
+    // what the screen shows while the next file is read.
     Later later;
     std::vector<int> bands;
     std::vector<WPARAM> rows;
     static std::function<void(WPARAM row)> onSelect;
     onSelect = [&](WPARAM row) {
-        if (row % 3 != 0)
-            return;
         later.post([&, row] {
             bands.push_back(highlightedBands(screenColumn(list, x)));
             rows.push_back(row);
@@ -110,9 +107,12 @@ TEST(WindowPaint, OneHighlightedRowInEveryPictureOfAPack)
     onSelect = nullptr;
 
     EXPECT_EQ(harness.messages, std::vector<std::string>{"パック完了"});
-    ASSERT_EQ(bands.size(), static_cast<std::size_t>(kPictures));
-    // The pictures reach rows that the list has to scroll to.
-    EXPECT_EQ(rows.back(), 117u);
+    // The first file's picture at least, and the highlight ends on the last file,
+    // which the list has scrolled to.
+    ASSERT_GE(bands.size(), 1u);
+    EXPECT_EQ(rows.front(), 0u);
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 119);
+    EXPECT_GT(SendMessageW(list, LB_GETTOPINDEX, 0, 0), 0);
     int wrong = 0;
     for (std::size_t i = 0; i < bands.size(); ++i) {
         if (bands[i] != 1) {
