@@ -95,7 +95,7 @@ run_one() {
 
 printf '%-36s %8s %8s %8s %7s %7s %9s %9s %9s %8s\n' \
   set pack_s cat_s floor_s xcat xfloor pack_peak floor_peak limit memory
-# Times one folder; limit_kib is the pack's memory limit, the largest file's output + 32 MiB.
+# Times one folder; limit_kib is the pack's memory limit (16 MiB for every set: the pack streams).
 time_set() {
   local name=$1 folder=$2 limit_kib=$3
   files=(); while IFS= read -r f; do files+=("$f"); done < <("$pack" --list "$folder" txt)
@@ -155,25 +155,24 @@ for set in $sets; do
     mkdir "$data/crlf"
     python3 "$gen" crlf "$data/crlf/f00.txt" "$piece"
     for n in $(seq -w 1 15); do cp "$data/crlf/f00.txt" "$data/crlf/f$n.txt"; done
-    time_set "16 x $piece MiB, CR LF" "$data/crlf" $(((piece + 32) * 1024)) ;;
+    time_set "16 x $piece MiB, CR LF" "$data/crlf" $((16 * 1024)) ;;
   mixed)
     room_for "$set" $((8 * piece)) $((12 * piece)) || continue
     mkdir "$data/mixed"
     python3 "$gen" mixed "$data/mixed/f0.txt" "$piece"
     for n in $(seq 1 7); do cp "$data/mixed/f0.txt" "$data/mixed/f$n.txt"; done
-    limit=$(( $(stat -c %s "$data/mixed/f0.txt") * 4 / 3 / 1024 + 32 * 1024 ))
-    time_set "8 x $piece MiB, lone CR / CR LF / LF" "$data/mixed" "$limit" ;;
+    time_set "8 x $piece MiB, lone CR / CR LF / LF" "$data/mixed" $((16 * 1024)) ;;
   small)
     count=$((20000 / shrink))
     room_for "$set" 80 80 || continue
     python3 "$gen" small "$data/small" "$count"
-    time_set "$count x ~2 KiB, CR LF" "$data/small" $((32 * 1024 + 8)) ;;
+    time_set "$count x ~2 KiB, CR LF" "$data/small" $((16 * 1024)) ;;
   acr)
     size=$((256 / shrink))
     room_for "$set" "$size" $((size * 3 / 2)) || continue
     mkdir "$data/acr"
     python3 "$gen" acr "$data/acr/a.txt" "$size"
-    time_set "$size MiB of \"a\" CR lines" "$data/acr" $(((size * 3 / 2 + 32) * 1024)) ;;
+    time_set "$size MiB of \"a\" CR lines" "$data/acr" $((16 * 1024)) ;;
   big1 | big2)
     size=$(( (${set#big} * 1024) / shrink ))
     room_for "$set" "$size" "$size" || continue
@@ -181,14 +180,24 @@ for set in $sets; do
     python3 "$gen" crlf "$data/block" "$piece"
     for _ in $(seq $((size / piece))); do cat "$data/block"; done >"$data/$set/big.txt"
     rm -f "$data/block"
-    time_set "one $size MiB file, CR LF" "$data/$set" $(((size + 32) * 1024)) ;;
+    # Memory bounded by the chunk, not the file: packed under an address-space
+    # limit of half the file (1 GiB for the 2 GiB file).
+    if [ "$set" = big2 ]; then
+      if (ulimit -v $((size * 1024 / 2)) && exec "$pack" "$data/$set" txt) >/dev/null 2>"$data/err"; then
+        echo "one $size MiB file under ulimit -v $((size / 2)) MiB: packed"
+      else
+        echo "one $size MiB file under ulimit -v $((size / 2)) MiB: FAILED: $(cat "$data/err")"
+      fi
+      rm -f "$data/$set/alldata.txt"
+    fi
+    time_set "one $size MiB file, CR LF" "$data/$set" $((16 * 1024)) ;;
   big4)
     # Sparse: its bytes (all NUL, one line) take no room where it lies; the outputs do.
     size=$((4096 / shrink))
     room_for "$set" 0 "$size" || continue
     mkdir "$data/$set"
     truncate -s "${size}M" "$data/$set/big.txt"
-    time_set "one $size MiB sparse file, NUL bytes" "$data/$set" $(((size + 32) * 1024)) ;;
+    time_set "one $size MiB sparse file, NUL bytes" "$data/$set" $((16 * 1024)) ;;
   *)
     echo "unknown set $set (sets: crlf mixed small acr big1 big2 big4)" >&2; exit 2 ;;
   esac
