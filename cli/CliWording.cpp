@@ -17,6 +17,7 @@ std::string_view english(FileError error)
     case FileError::ReadOnlyFileSystem: return "read-only file system";
     case FileError::IsFolder: return "is a folder";
     case FileError::TooManyLinks: return "too many levels of links";
+    case FileError::IsLink: return "is a symbolic link";
     case FileError::NameTooLong: return "name too long";
     case FileError::OutOfMemory: return "out of memory";
     case FileError::IoError: return "input/output error";

@@ -27,6 +27,8 @@ PackOutput::Locking PackOutput::lock(PackNotices& notices)
             // A file there that cannot be our journal, or no room to make one. A
             // folder or a device there is told as what it is (Windows opens a
             // folder with "access denied").
+            if (how.result().error == FileError::IsLink)
+                return {Lock::Unusable, how.result()};
             const FileError there = OutputFile::state(journalPath).result().error;
             if (there == FileError::IsFolder || there == FileError::NotRegularFile)
                 return {Lock::Unusable, FileResult::failure(there)};

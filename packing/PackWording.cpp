@@ -24,6 +24,7 @@ std::string_view japanese(FileError error)
     case FileError::ReadOnlyFileSystem: return "読み取り専用のファイルシステムです";
     case FileError::IsFolder: return "フォルダです";
     case FileError::TooManyLinks: return "リンクをたどれません";
+    case FileError::IsLink: return "シンボリックリンクです";
     case FileError::NameTooLong: return "名前が長すぎます";
     case FileError::OutOfMemory: return "メモリが足りません";
     case FileError::IoError: return "入出力エラーが発生しました";

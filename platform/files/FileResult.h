@@ -17,6 +17,7 @@ enum class FileError {
     ReadOnlyFileSystem,
     IsFolder,
     TooManyLinks,
+    IsLink,           // a symbolic link at a name that is never followed
     NameTooLong,
     OutOfMemory,
     IoError,

@@ -26,6 +26,14 @@ FileResultOr<FileStatus::Opened> FileStatus::open(int folder, const char* name, 
     return opened;
 }
 
+FileResult FileStatus::noFollowFailure(int folder, const char* name, const FileResult& failure)
+{
+    struct stat info {};
+    if (failure.systemError == ELOOP && ::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
+        return FileResult::failure(FileError::IsLink);
+    return failure;
+}
+
 FileResult FileStatus::regularOnly(const struct stat& info)
 {
     if (S_ISREG(info.st_mode))

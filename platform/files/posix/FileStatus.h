@@ -24,6 +24,10 @@ public:
     static FileResultOr<Opened> open(int folder, const char* name, int flags, mode_t mode = 0);
     // Success for a regular file; IsFolder (EISDIR) for a folder, NotRegularFile otherwise.
     static FileResult regularOnly(const struct stat& info);
+    // failure, an open of name in folder without following links failed with,
+    // told as what it is: IsLink for a symbolic link at the name (ELOOP says
+    // "too many levels" of them).
+    static FileResult noFollowFailure(int folder, const char* name, const FileResult& failure);
     // open, then regularOnly.
     static FileResultOr<Opened> openRegular(int folder, const char* name, int flags, mode_t mode = 0);
     // fsync of the folder that holds path, so that an entry made or removed there lasts.

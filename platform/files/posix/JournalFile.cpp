@@ -74,7 +74,7 @@ FileResultOr<JournalFile::Lock> JournalFile::open(const std::string& path, Absen
         const int flags = O_RDWR | O_NOFOLLOW | (create ? O_CREAT : 0);
         FileResultOr<FileStatus::Opened> opened = FileStatus::open(folder.handle(), name.c_str(), flags, kJournalMode);
         if (!opened.ok())
-            return opened.result();
+            return FileStatus::noFollowFailure(folder.handle(), name.c_str(), opened.result());
         const struct stat& info = opened->info;
         if (!S_ISREG(info.st_mode))
             return FileResult::failure(FileError::NotRegularFile);

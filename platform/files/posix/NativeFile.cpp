@@ -47,11 +47,13 @@ FileResult NativeFile::lastError()
 FileResultOr<NativeFile::Opened> NativeFile::openRegular(const FolderHandle* folder, const std::string& name, Use use)
 {
     const int flags = flagsFor(use) | O_NOFOLLOW;
-    if (folder == nullptr || !folder->isOpen()) {
-        const std::string path = folder == nullptr ? name : folder->pathOf(name);
-        return opened(FileStatus::openRegular(AT_FDCWD, path.c_str(), flags));
-    }
-    return opened(FileStatus::openRegular(folder->handle(), name.c_str(), flags));
+    const bool held = folder != nullptr && folder->isOpen();
+    const std::string path = held ? name : folder == nullptr ? name : folder->pathOf(name);
+    const int at = held ? folder->handle() : AT_FDCWD;
+    FileResultOr<NativeFile::Opened> found = opened(FileStatus::openRegular(at, path.c_str(), flags));
+    if (!found.ok())
+        return FileStatus::noFollowFailure(at, path.c_str(), found.result());
+    return found;
 }
 
 FileResultOr<NativeFile::Opened> NativeFile::createNew(const std::string& path)

@@ -356,6 +356,37 @@ TEST(PackLockKinds, ARecordLockAndThePacksLockExcludeEachOther)
     ::close(ready[1]);
 }
 
+// A link planted at the journal's name is told as what it is, and a folder
+// whose path is close to the system's limit (its outputs' paths pass it) packs,
+// and puts back, through the folder held.
+TEST(PackNames, ALinkAtTheJournalsNameAndAFolderPathNearTheLimit)
+{
+    TempFolder dir;
+    fill(dir, true);
+    std::filesystem::create_symlink("elsewhere", dir.root() / "alldata-journal-txt");
+    FakePackWindow window(dir.folderText());
+    EXPECT_EQ(PackOperation::run(window), PackOutcome::JournalUnusable);
+    EXPECT_EQ(window.messages, Names{"パックの記録ファイルを使えません: " + dir.file("alldata-journal-txt")
+                                     + "\nシンボリックリンクです"});
+
+    TempFolder root;
+    std::string folder = root.path();
+    while (folder.size() < 4089 - 201)
+        folder += "/" + std::string(200, 'd');
+    folder += "/" + std::string(4089 - folder.size() - 1, 'e');
+    ASSERT_EQ(folder.size(), 4089u);
+    std::filesystem::create_directories(folder);
+    const std::string text = folder + "/";
+    std::ofstream(text + "a.txt", std::ios::binary) << "a\r\n";
+    FakePackWindow deep(text);
+    EXPECT_EQ(PackOperation::run(deep), PackOutcome::Done);
+    deep.onPump = [](FakePackWindow& w, int) { w.stop = true; };
+    EXPECT_EQ(PackOperation::run(deep), PackOutcome::Cancelled);
+    RefreshCommand::re_select_Click(deep);
+    EXPECT_EQ(deep.state.fileList.count(), 2u);
+    std::filesystem::remove_all(root.root());
+}
+
 // The process's data segment now, in bytes, as the system counts it against RLIMIT_DATA.
 rlim_t dataInUse()
 {

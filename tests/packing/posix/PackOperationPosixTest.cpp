@@ -130,10 +130,10 @@ TEST_F(PackOperationPosix, OutputThatIsNotARegularFileIsRefused)
              d.write("target", "target\r\n");
              std::filesystem::create_symlink("target", d.file(n));
          },
-         "リンクをたどれません"},
+         "シンボリックリンクです"},
         {"a dangling link",
          [](const TempFolder& d, const std::string& n) { std::filesystem::create_symlink("nowhere", d.file(n)); },
-         "リンクをたどれません"},
+         "シンボリックリンクです"},
     };
     for (const bool midway : {false, true}) {
         for (const Case& c : cases) {
