@@ -43,14 +43,64 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/PackageWindowsGenerators.cmake)
 
 # The default 32-bit installer cannot start on a 64-bit-only Windows (nor under
-# wine64). CPack's own options page (PATH, a desktop icon) speaks English only,
-# so it is skipped: its display ends the page before it is shown, and its
-# defaults (no PATH change, no desktop icon) stand.
+# wine64). CPack's own options page (PATH, a desktop icon) speaks English only:
+# in its place stands a page of ours, in Japanese, with one box, off by
+# default: the folder of kolvane-pack.exe added to the user's PATH (/PATH does
+# the same for /S). CPack's own choices stay at their defaults (no PATH change
+# of its own, no desktop icon). The Back and Next buttons grow by a third to the
+# left: NSIS makes them 50 dialog units wide, too narrow for 「インストール(I)」.
 set(CPACK_NSIS_DEFINES "Target amd64-unicode
+!include nsDialogs.nsh
+!include FileFunc.nsh
+Var KolvanePath
+Var KolvanePathBox
 !macroundef MUI_INSTALLOPTIONS_DISPLAY
 !macro MUI_INSTALLOPTIONS_DISPLAY FILE
-  Abort
-!macroend")
+  Call KolvaneOptionsPage
+!macroend
+Function KolvaneOptionsPage
+  !insertmacro MUI_HEADER_TEXT 'インストール オプション' 'kolvane-pack をコマンド ラインから使う方法を選んでください。'
+  nsDialogs::Create 1018
+  Pop $0
+  \\\${NSD_CreateCheckbox} 0 0 100% 12u 'kolvane-pack.exe のフォルダーをユーザーの PATH に追加する(&A)'
+  Pop $KolvanePathBox
+  StrCmp $KolvanePath 1 0 +2
+    \\\${NSD_Check} $KolvanePathBox
+  \\\${NSD_OnClick} $KolvanePathBox KolvanePathClicked
+  \\\${NSD_CreateLabel} 0 20u 100% 40u '追加すると、コマンド プロンプトや PowerShell で kolvane-pack と入力するだけで起動できます。新しく開いたウィンドウから有効になります。'
+  Pop $0
+  nsDialogs::Show
+FunctionEnd
+Function KolvanePathClicked
+  Pop $0
+  \\\${NSD_GetState} $KolvanePathBox $KolvanePath
+FunctionEnd
+!macro KolvaneWiderButtons UN
+Function \\\${UN}KolvaneWiderButtons
+  System::Call '*(i,i,i,i) p .r1'
+  GetDlgItem $0 $HWNDPARENT 1
+  System::Call 'user32::GetWindowRect(p r0, p r1)'
+  System::Call 'user32::MapWindowPoints(p 0, p $HWNDPARENT, p r1, i 2)'
+  System::Call '*$1(i .r2, i .r3, i .r4, i .r5)'
+  IntOp $6 $4 - $2
+  IntOp $7 $6 / 3
+  IntOp $8 $2 - $7
+  IntOp $9 $6 + $7
+  IntOp $5 $5 - $3
+  System::Call 'user32::SetWindowPos(p r0, p 0, i r8, i r3, i r9, i r5, i 0x14)'
+  GetDlgItem $0 $HWNDPARENT 3
+  System::Call 'user32::GetWindowRect(p r0, p r1)'
+  System::Call 'user32::MapWindowPoints(p 0, p $HWNDPARENT, p r1, i 2)'
+  System::Call '*$1(i .r2, i .r3)'
+  IntOp $2 $2 - $7
+  System::Call 'user32::SetWindowPos(p r0, p 0, i r2, i r3, i 0, i 0, i 0x15)'
+  System::Free $1
+FunctionEnd
+!macroend
+!insertmacro KolvaneWiderButtons ''
+!insertmacro KolvaneWiderButtons 'un.'
+!define MUI_CUSTOMFUNCTION_GUIINIT KolvaneWiderButtons
+!define MUI_CUSTOMFUNCTION_UNGUIINIT un.KolvaneWiderButtons")
 # The setup program's own version information, as Explorer's properties show it.
 string(APPEND CPACK_NSIS_DEFINES "
 VIProductVersion ${PROJECT_VERSION}.0
@@ -106,10 +156,27 @@ set(CPACK_NSIS_FULL_INSTALL "File /r '\\\${INST_DIR}\\\\*.*'
   SetDetailsPrint none")
 string(APPEND CPACK_NSIS_EXTRA_INSTALL_COMMANDS "
   SetDetailsPrint both
+  \\\${GetParameters} $0
+  ClearErrors
+  \\\${GetOptions} $0 '/PATH' $1
+  IfErrors +2 0
+    StrCpy $KolvanePath 1
+  StrCmp $KolvanePath 1 0 kolvane_path_done
+    StrCpy $ADD_TO_PATH_ALL_USERS 0
+    Push '$INSTDIR'
+    Call AddToPath
+    WriteRegStr SHCTX 'Software\\\\the kolvane developers\\\\kolvane' 'UserPath' '1'
+  kolvane_path_done:
   Rename '$SMPROGRAMS\\\\$STARTMENU_FOLDER\\\\Uninstall.lnk' '${kolvane_uninstall_link}'
   WriteRegStr SHCTX '${kolvane_app_paths}' '' '$INSTDIR\\\\kolvane-pack.exe'
   WriteRegStr SHCTX '${kolvane_app_paths}' 'Path' '$INSTDIR'")
 string(APPEND CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "
+  ReadRegStr $0 SHCTX 'Software\\\\the kolvane developers\\\\kolvane' 'UserPath'
+  StrCmp $0 1 0 kolvane_unpath_done
+    StrCpy $ADD_TO_PATH_ALL_USERS 0
+    Push '$INSTDIR'
+    Call un.RemoveFromPath
+  kolvane_unpath_done:
   DeleteRegKey SHCTX '${kolvane_app_paths}'")
 string(APPEND CPACK_NSIS_DELETE_ICONS_EXTRA "
   Delete '$SMPROGRAMS\\\\$MUI_TEMP\\\\こるばーね のアンインストール.lnk'

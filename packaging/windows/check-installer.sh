@@ -86,6 +86,9 @@ has_key 'HKLM\Software\the kolvane developers\kolvane' || fail "no HKLM\\Softwar
 # The Start menu holds the uninstaller under a Japanese name, and no English one.
 [ -n "$(find "$drive" -name 'こるばーね のアンインストール.lnk' 2>/dev/null)" ] || fail "no Start-menu shortcut こるばーね のアンインストール"
 [ -z "$(find "$drive" -path '*こるばーね/Uninstall.lnk' 2>/dev/null)" ] || fail "an English Uninstall.lnk in the Start menu"
+# The user's PATH is left alone unless asked (the options page's box, /PATH).
+user_path() { registry 'HKCU\Environment' /v PATH | sed -n 's/^ *PATH *REG_[A-Z_]* *//p'; }
+! grep -qi 'C:\\Program Files\\kolvane' <<<"$(user_path)" || fail "the user's PATH changed without /PATH: $(user_path)"
 # kolvane-pack by name where Windows looks programs up.
 app_paths='HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\kolvane-pack.exe'
 grep -Eq '^ +\(.*\) +REG_SZ +C:\\Program Files\\kolvane\\kolvane-pack.exe$' <<<"$(registry "$app_paths")" ||
@@ -121,4 +124,16 @@ wait_for '[ ! -e "$root" ] && [ -z "$(shortcuts)" ]' || fail "left after uninsta
 ! has_key 'HKLM\Software\the kolvane developers' || fail "left after uninstalling: HKLM\\Software\\the kolvane developers"
 ! has_key "$app_paths" || fail "left after uninstalling: the App Paths entry of kolvane-pack.exe"
 [ -z "$(find "$drive" -name 'こるばーね' 2>/dev/null)" ] || fail "left after uninstalling: the Start-menu folder"
+
+echo "check-installer: installing with /S /PATH, kolvane-pack started by name, uninstalling"
+wine "$setup" /S /PATH </dev/null >/dev/null 2>&1 || fail "the installer failed with /PATH"
+grep -qi '^\(.*;\)\?C:\\Program Files\\kolvane\(;.*\)\?$' <<<"$(user_path)" || fail "/PATH left the user's PATH as: $(user_path)"
+# A new session reads the user's environment from the registry.
+wineserver -k 2>/dev/null || true
+wineserver -p
+by_name=$(wine cmd /c kolvane-pack --version </dev/null 2>/dev/null | tr -d '\r') || true
+grep -q "$version" <<<"$by_name" || fail "kolvane-pack is not found by name on the PATH: $by_name"
+wine 'C:\Program Files\kolvane\Uninstall.exe' /S </dev/null >/dev/null 2>&1 || fail "the uninstaller failed"
+wait_for '[ ! -e "$root" ]' || fail "left after uninstalling: $(find "$root" 2>/dev/null | head -n 5)"
+! grep -qi 'C:\\Program Files\\kolvane' <<<"$(user_path)" || fail "left in the user's PATH after uninstalling: $(user_path)"
 echo "check-installer: PASS"
