@@ -11,6 +11,8 @@
 #   WINDOW=1 WM=openbox bench/run.sh      the window on a private Xvfb with that window manager
 #   LIST=0 bench/run.sh                   without the listing of 300,000 files
 #   CPU=7 bench/run.sh                    every program on that one CPU (taskset)
+#   FLOOR_PROOF=0 FLOOR_CLASSIFY=0 bench/run.sh   the floor without the pack's own proof
+#                                         of its bytes and its test for UTF-16/32 text
 #
 # Each round runs the three programs once, in an order that turns round by round;
 # a time is the median over the rounds, a ratio the median of the rounds' ratios.
@@ -86,7 +88,8 @@ run_one() {
   case $program in
     pack) measure "$data/peak" "$pack" "$folder" txt >/dev/null 2>"$data/err" \
             || { echo "kolvane-pack failed:" >&2; cat "$data/err" >&2; exit 1; } ;;
-    floor) measure "$data/peak" "$floor" "$folder" txt 2>"$data/err" \
+    floor) KOLVANE_FLOOR_PROOF=${FLOOR_PROOF:-1} KOLVANE_FLOOR_CLASSIFY=${FLOOR_CLASSIFY:-1} \
+             measure "$data/peak" "$floor" "$folder" txt 2>"$data/err" \
             || { echo "kolvane_floor failed:" >&2; cat "$data/err" >&2; exit 1; } ;;
     cat) (cd "$folder" && measure "$data/peak" cat -- "${files[@]}" >"$data/cat.out") ;;
   esac

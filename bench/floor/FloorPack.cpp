@@ -9,13 +9,22 @@
 // 1 MiB chunks into one reused buffer, read up to the size it had when opened, the
 // line rule applied to each chunk in cache (in place when it has no lone CR, else
 // written once into a second reused buffer), a CR ending a chunk carried to the
-// next; one output descriptor held for the whole pack, an fstat of it before each
-// append, and one journal record (a pwrite in place) before each append
-// (KOLVANE_FLOOR_RECORD=file: before each file's first append only); the journal
+// next; one output descriptor held for the whole pack, before each append an fstat
+// of it and an fstatat of its name (KOLVANE_FLOOR_CHECK=descriptor: the fstat
+// alone; =reopen: the output opened, checked and closed for each append), and one
+// journal record (a pwrite in place) before each append
+// (KOLVANE_FLOOR_RECORD=file: before each file's first append only);
+// KOLVANE_FLOOR_CLASSIFY=1: each file's first chunk through the pack's own test
+// for UTF-16 and UTF-32 (TextClassifier), KOLVANE_FLOOR_PROOF=1: every append
+// through the pack's own proof of its bytes (PackJournalRecord), as the pack
+// does; the journal
 // made durable once at the start, the output at the end. Every file opened
 // relative to the folder's descriptor; the listing by readdir with its file types
 // and a sort on keys made once, skipped when the folder lists in name order or its
 // reverse, with an AVX2 scan where the CPU has it. Linux only.
+#include "packing/PackJournalRecord.h"
+#include "packing/TextClassifier.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -30,6 +39,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -224,7 +234,17 @@ void allocateAreas()
     outArea = area(2 * kChunk + 4 + kSlack);
 }
 
+// How the output is checked before each append: on the held descriptor and at its
+// name (as the pack does), on the held descriptor alone, or opened, checked and
+// closed each time.
+enum class Check { Name, Descriptor, Reopen };
+
+// The pack's proof of its bytes (page checksums and a running one), when asked.
+std::optional<kolvane::PackJournalRecord::Proof> proof;
+
 struct Output {
+    int folder = -1;
+    Check check = Check::Name;
     int fd = -1;
     int journal = -1;
     std::uint64_t size = 0; // as this program's last write left it
@@ -235,12 +255,25 @@ struct Output {
 // descriptor, and the append's extent recorded in the journal.
 void append(Output& out, const std::string& name, const char* data, std::size_t length)
 {
+    if (out.check == Check::Reopen) {
+        out.fd = ::openat(out.folder, name.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+        if (out.fd < 0)
+            die("cannot open", name);
+    }
     struct stat info {};
     if (::fstat(out.fd, &info) != 0)
         die("cannot stat", name);
     if (static_cast<std::uint64_t>(info.st_size) != out.size) {
         errno = EBUSY;
         die("changed by another program:", name);
+    }
+    if (out.check == Check::Name) {
+        struct stat named {};
+        if (::fstatat(out.folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_ino != info.st_ino ||
+            named.st_dev != info.st_dev) {
+            errno = EBUSY;
+            die("replaced by another file:", name);
+        }
     }
     if (out.recordPerChunk) {
         char record[64];
@@ -250,6 +283,8 @@ void append(Output& out, const std::string& name, const char* data, std::size_t 
         if (::pwrite(out.journal, record, static_cast<std::size_t>(length2), 0) != length2)
             die("cannot write the journal of", name);
     }
+    if (proof)
+        proof->add({data, length});
     for (std::size_t done = 0; done < length;) {
         const ssize_t put = ::write(out.fd, data + done, length - done);
         if (put < 0) {
@@ -260,6 +295,8 @@ void append(Output& out, const std::string& name, const char* data, std::size_t 
         done += static_cast<std::size_t>(put);
     }
     out.size += length;
+    if (out.check == Check::Reopen && ::close(out.fd) != 0)
+        die("cannot close", name);
 }
 
 // Converts chunk[0, n) (the text's end added when last) and returns where its bytes
@@ -311,6 +348,8 @@ std::pair<const char*, std::size_t> convert(char* chunk, std::size_t n, bool las
     return {data, length};
 }
 
+bool classify = false;
+
 // Appends the file, chunk by chunk, each converted while it is in cache; reads
 // stop at the size the file had when opened.
 void packFile(int folder, const std::string& name, Output& out, const std::string& output)
@@ -348,6 +387,12 @@ void packFile(int folder, const std::string& name, Output& out, const std::strin
             }
         }
         done += static_cast<std::size_t>(got);
+        // The pack's refusal of UTF-16 and UTF-32, on a file's first bytes, when asked.
+        if (first && classify &&
+            kolvane::TextClassifier::wideTextOf({chunk, static_cast<std::size_t>(got)}).has_value()) {
+            errno = EINVAL;
+            die("wide text:", name);
+        }
         const bool last = done == size;
         if (last && ::close(fd) != 0)
             die("cannot close", name);
@@ -433,6 +478,14 @@ int main(int argc, char** argv)
     Output out;
     const char* per = std::getenv("KOLVANE_FLOOR_RECORD");
     out.recordPerChunk = per == nullptr || std::string(per) != "file";
+    const char* check = std::getenv("KOLVANE_FLOOR_CHECK");
+    out.check = check == nullptr || std::string(check) == "name" ? Check::Name
+        : std::string(check) == "descriptor"                    ? Check::Descriptor
+                                                                 : Check::Reopen;
+    out.folder = folder;
+    const char* classifying = std::getenv("KOLVANE_FLOOR_CLASSIFY");
+    classify = classifying != nullptr && std::string(classifying) == "1";
+    const char* proving = std::getenv("KOLVANE_FLOOR_PROOF");
     out.fd = ::openat(folder, output.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (out.fd < 0)
         die("cannot open", output);
@@ -440,6 +493,10 @@ int main(int argc, char** argv)
     if (::fstat(out.fd, &info) != 0)
         die("cannot stat", output);
     out.size = static_cast<std::uint64_t>(info.st_size);
+    if (proving != nullptr && std::string(proving) == "1")
+        proof.emplace(out.size);
+    if (out.check == Check::Reopen && ::close(out.fd) != 0)
+        die("cannot close", output);
     // The journal: made durable once, then one record rewritten in place, unsynced.
     const std::string journalName = ".floor-journal." + extension;
     out.journal = ::openat(folder, journalName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -447,6 +504,8 @@ int main(int argc, char** argv)
         die("cannot make the journal of", output);
     for (const std::string& name : names)
         packFile(folder, name, out, output);
+    if (out.check == Check::Reopen)
+        out.fd = ::openat(folder, output.c_str(), O_WRONLY | O_CLOEXEC);
     if (::fsync(out.fd) != 0 || ::close(out.fd) != 0)
         die("cannot finish", output);
     if (::ftruncate(out.journal, 0) != 0 || ::fsync(out.journal) != 0 || ::close(out.journal) != 0 ||
