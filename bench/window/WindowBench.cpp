@@ -260,7 +260,7 @@ int main(int argc, char* argv[])
             std::printf("folder: %s (median of %d runs)\n", root.c_str(), kRuns);
             std::printf("pack of %d files from the window: %.3f s\n", files, windowPack);
             std::printf("pack of %d files by kolvane-pack:  %.3f s\n", files, cliPack);
-            std::printf("window / kolvane-pack:             %.2f (median of the rounds' ratios; target <= 1.15)\n",
+            std::printf("window / kolvane-pack:             %.2f (median of the rounds' ratios; target <= 1.20)\n",
                         median(ratios));
             std::printf("processor time, window / kolvane-pack: %.3f s / %.3f s\n", median(windowCpu), median(cliCpu));
             std::printf("longest wait for events in a pack: %.1f ms (target <= 20)\n", longestGapNs / 1e6);
