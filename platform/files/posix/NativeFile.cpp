@@ -79,12 +79,15 @@ FileResult NativeFile::ownerAllows(const FolderHandle& folder, const Opened& fil
 
 FileResultOr<NativeFile::Opened> NativeFile::createUnnamed(const FolderHandle& folder, const std::string& name)
 {
-    // Unnamed first where the file system can (Linux's O_TMPFILE); a kernel or
-    // file system without it makes it at its name at once.
-    FileResultOr<FileStatus::Opened> made =
-        FileStatus::open(folder.handle(), ".", O_WRONLY | O_APPEND | O_TMPFILE, kNewFileMode);
-    if (made.ok())
-        return opened(std::move(made));
+    // Unnamed first where the file system can (Linux's O_TMPFILE) and the file
+    // can then be named (through /proc, which a bare chroot lacks); elsewhere
+    // it is made at its name at once.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        FileResultOr<FileStatus::Opened> made =
+            FileStatus::open(folder.handle(), ".", O_WRONLY | O_APPEND | O_TMPFILE, kNewFileMode);
+        if (made.ok())
+            return opened(std::move(made));
+    }
     return opened(FileStatus::open(folder.handle(), name.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CREAT | O_EXCL,
                                    kNewFileMode));
 }
