@@ -390,36 +390,64 @@ constexpr std::array<std::uint64_t, 256> kUtf8Rows = [] {
     return rows;
 }();
 
-// Bits set in a 16-bit mask, without a call: a build for any x86-64 has no
-// population count instruction to use.
-unsigned bits16(unsigned x)
+// Bits set in a 16-bit mask, by table: a build for any x86-64 has no population
+// count instruction to use, and the library's falls back to a call.
+constexpr std::array<unsigned char, 256> kBits = [] {
+    std::array<unsigned char, 256> bits{};
+    for (unsigned x = 0; x < 256; ++x)
+        bits[x] = static_cast<unsigned char>((x & 1) + ((x >> 1) & 1) + ((x >> 2) & 1) + ((x >> 3) & 1) +
+                                             ((x >> 4) & 1) + ((x >> 5) & 1) + ((x >> 6) & 1) + (x >> 7));
+    return bits;
+}();
+
+unsigned bits32(std::uint32_t x)
 {
-    x = x - ((x >> 1) & 0x5555);
-    x = (x & 0x3333) + ((x >> 2) & 0x3333);
-    x = (x + (x >> 4)) & 0x0F0F;
-    return (x + (x >> 8)) & 0x1F;
+    return kBits[x & 0xFF] + kBits[(x >> 8) & 0xFF] + kBits[(x >> 16) & 0xFF] + kBits[x >> 24];
 }
 
-// Which of 16 bytes are above 0x7F, CR, LF or NUL, one bit each.
+// Which of 32 bytes are above 0x7F, CR, LF or NUL, one bit each.
+// lead3: a lead byte of three that allows any continuation after it (E1 to EC,
+// EE, EF: most of Japanese in UTF-8); cont: a continuation byte (80 to BF).
 struct ByteMasks {
-    unsigned high = 0, cr = 0, lf = 0, nul = 0;
+    std::uint32_t high = 0, cr = 0, lf = 0, nul = 0, lead3 = 0, cont = 0;
 
     static ByteMasks of(const unsigned char* p)
+    {
+        ByteMasks masks = of16(p);
+        const ByteMasks upper = of16(p + 16);
+        masks.high |= upper.high << 16;
+        masks.cr |= upper.cr << 16;
+        masks.lf |= upper.lf << 16;
+        masks.nul |= upper.nul << 16;
+        masks.lead3 |= upper.lead3 << 16;
+        masks.cont |= upper.cont << 16;
+        return masks;
+    }
+
+    static ByteMasks of16(const unsigned char* p)
     {
         ByteMasks masks;
 #if defined(__x86_64__)
         // SSE2 is part of every x86-64 processor.
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        masks.high = static_cast<unsigned>(_mm_movemask_epi8(v));
-        masks.cr = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-        masks.lf = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-        masks.nul = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+        masks.high = static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+        masks.cr = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        masks.lf = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+        masks.nul = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())));
+        // As signed bytes: E1 to EF are -31 to -17, ED is -19, 80 to BF are -128 to -65.
+        const __m128i lead = _mm_andnot_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(0xED))),
+                                              _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-32)),
+                                                            _mm_cmpgt_epi8(_mm_set1_epi8(-16), v)));
+        masks.lead3 = static_cast<std::uint32_t>(_mm_movemask_epi8(lead));
+        masks.cont = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(-64), v)));
 #else
         for (unsigned k = 0; k < 16; ++k) {
-            masks.high |= static_cast<unsigned>(p[k] >> 7) << k;
-            masks.cr |= static_cast<unsigned>(p[k] == '\r') << k;
-            masks.lf |= static_cast<unsigned>(p[k] == '\n') << k;
-            masks.nul |= static_cast<unsigned>(p[k] == 0) << k;
+            masks.high |= std::uint32_t{p[k] >> 7} << k;
+            masks.cr |= std::uint32_t{p[k] == '\r'} << k;
+            masks.lf |= std::uint32_t{p[k] == '\n'} << k;
+            masks.nul |= std::uint32_t{p[k] == 0} << k;
+            masks.lead3 |= std::uint32_t{p[k] >= 0xE1 && p[k] <= 0xEF && p[k] != 0xED} << k;
+            masks.cont |= std::uint32_t{p[k] >= 0x80 && p[k] <= 0xBF} << k;
         }
 #endif
         return masks;
@@ -432,18 +460,18 @@ const unsigned char* TextClassifier::narrowText(const unsigned char* p, const un
 {
     const bool utf8Only = utf8Live_ && !cp932Live_ && !eucLive_;
     // Once no wide reading is followed, ASCII, and UTF-8 text once only UTF-8 is
-    // followed (every ASCII byte but CR, LF and NUL changes nothing then): 16 bytes at a time,
+    // followed (every ASCII byte but CR, LF and NUL changes nothing then): 32 bytes at a time,
     // their CRs, LFs, NULs and bytes above 0x7F found as masks, the automaton run
     // only over the span that holds bytes above 0x7F (or from the block's start
     // when a character comes into it). Counts are taken only at a point between
     // characters and not after a CR; a NUL or a byte UTF-8 does not allow leaves
     // the rest, from the last such point, to slow().
-    constexpr std::size_t kBlock = 16;
+    constexpr std::size_t kBlock = 32;
     const unsigned char* committed = p;
     // Only the low 6 bits are the state: the shift takes no more of its count,
     // so that each byte costs the chain one shift.
     std::uint64_t state = kAccept;
-    unsigned crBefore = 0; // the byte before the block is a CR
+    std::uint32_t crBefore = 0; // the byte before the block is a CR
     std::uint64_t lf = 0, cr = 0, crlf = 0, high = 0;
     while (static_cast<std::size_t>(end - p) >= kBlock) {
         const ByteMasks masks = ByteMasks::of(p);
@@ -453,17 +481,32 @@ const unsigned char* TextClassifier::narrowText(const unsigned char* p, const un
             // Bytes above 0x7F are slow()'s while CP932 or EUC-JP is still followed.
             if (!utf8Only)
                 break;
-            const unsigned first = (state & 63) != kAccept ? 0 : static_cast<unsigned>(std::countr_zero(masks.high));
-            const unsigned last = masks.high != 0 ? 31 - static_cast<unsigned>(std::countl_zero(masks.high)) : 0;
-            for (unsigned k = first; k <= last; ++k)
-                state = kUtf8Rows[p[k]] >> (state & 63);
-            if ((state & 63) == 6 * kError)
-                break;
-            high += bits16(masks.high);
+            // A block of ASCII and whole three-byte characters of the common leads
+            // (continuations exactly where leads and the last block ask for them)
+            // is told by its masks; any other, by the automaton.
+            const unsigned now = static_cast<unsigned>(state & 63);
+            const std::uint64_t due = now == 6 * kNeed1 ? 1 : now == 6 * kNeed2 ? 3 : now == 6 * kNeed3 ? 7 : 0;
+            const std::uint64_t lead3 = masks.lead3;
+            const std::uint64_t expected = due | (lead3 << 1) | (lead3 << 2);
+            if ((now == kAccept || due != 0) && masks.high == (masks.lead3 | masks.cont) &&
+                (expected & 0xFFFFFFFFu) == masks.cont && (lead3 & expected) == 0) {
+                const std::uint64_t next = expected >> 32;
+                state = next == 0 ? kAccept : next == 1 ? 6 * kNeed1 : 6 * kNeed2;
+            } else {
+                const unsigned first = now != kAccept ? 0 : static_cast<unsigned>(std::countr_zero(masks.high));
+                const unsigned last = masks.high != 0 ? 31 - static_cast<unsigned>(std::countl_zero(masks.high)) : 0;
+                for (unsigned k = first; k <= last; ++k)
+                    state = kUtf8Rows[p[k]] >> (state & 63);
+                if ((state & 63) == 6 * kError)
+                    break;
+            }
+            high += bits32(masks.high);
         }
-        lf += bits16(masks.lf);
-        cr += bits16(masks.cr);
-        crlf += bits16(((masks.cr << 1) | crBefore) & masks.lf & 0xFFFF);
+        if ((masks.lf | masks.cr) != 0) {
+            lf += bits32(masks.lf);
+            cr += bits32(masks.cr);
+            crlf += bits32(((masks.cr << 1) | crBefore) & masks.lf);
+        }
         crBefore = (masks.cr >> (kBlock - 1)) & 1;
         p += kBlock;
         if ((state & 63) == kAccept && crBefore == 0) {
