@@ -108,6 +108,10 @@ public:
         FakePackWindow window(inputs_.folderText());
         window.extension = "none";
         RefreshCommand::re_select_Click(window);
+        if (journal && left.size() > old.size() && left != packed_[existing])
+            ++midPack_;
+        if (left.size() > old.size() && left.size() % 4096 == 0)
+            ++atPageEnd_;
         const bool now = inputs_.exists("alldata.txt");
         const std::string after = now ? inputs_.read("alldata.txt") : std::string();
         const std::string told = window.messages.empty() ? std::string() : window.messages.front();
@@ -137,6 +141,9 @@ public:
     }
 
     int failures() const { return failures_; }
+    // Kills that left part of the pack in the output, and of those at a page's end.
+    int midPack() const { return midPack_; }
+    int atPageEnd() const { return atPageEnd_; }
     int done() const { return done_; }
 
 private:
@@ -174,6 +181,8 @@ private:
     std::chrono::steady_clock::duration packTime_{};
     int failures_ = 0;
     int done_ = 0;
+    int midPack_ = 0;
+    int atPageEnd_ = 0;
 };
 
 class PackKillLoops : public ::testing::TestWithParam<KillLoop::Change> {};
@@ -187,9 +196,10 @@ TEST_P(PackKillLoops, EveryIterationIsExact)
     KillLoop loop(seed, GetParam());
     for (int i = 0; i < kIterations; ++i)
         loop.iterate(i);
-    std::printf("kill loop, %s (seed %llu): %d of %d iterations exact\n",
+    std::printf("kill loop, %s (seed %llu): %d of %d iterations exact; %d killed with part of the pack "
+                "written, %d of them at a page's end\n",
                 GetParam() == KillLoop::Change::Note ? "notes" : "edits", static_cast<unsigned long long>(seed),
-                loop.done() - loop.failures(), loop.done());
+                loop.done() - loop.failures(), loop.done(), loop.midPack(), loop.atPageEnd());
     EXPECT_EQ(loop.failures(), 0);
 }
 
