@@ -1,5 +1,6 @@
 #include "platform/files/FolderHandle.h"
 
+#include "platform/files/windows/SharedOpen.h"
 #include "platform/files/windows/WideText.h"
 
 #include <windows.h>
@@ -17,8 +18,9 @@ FileResult FolderHandle::open(const std::string& folderText)
         return made;
     // No delete sharing: while held, the folder cannot be renamed or removed, so
     // its path keeps naming it. Listing, reading and writing in it stay open to all.
-    handle_ = FileHandle(CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    // A folder another program holds without sharing for a moment is waited for.
+    handle_ = SharedOpen::open(wide.c_str(), FILE_LIST_DIRECTORY | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS);
     if (!handle_.valid())
         return FileResult::failure(static_cast<int>(GetLastError()));
     std::string full;

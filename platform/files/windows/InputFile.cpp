@@ -53,8 +53,8 @@ FileResult settleReparse(const std::wstring& path, FileHandle& file, DWORD attri
 // the target opened is the one of the link whose owner was looked at.
 FileResult openThroughLink(const std::wstring& path, FileHandle& file)
 {
-    FileHandle link(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL, FILE_SHARE_READ, nullptr,
-                                OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    FileHandle link = SharedOpen::open(path.c_str(), FILE_READ_ATTRIBUTES | READ_CONTROL, FILE_SHARE_READ,
+                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS);
     if (!link.valid())
         return OpenFailure::of(path, GetLastError());
     if (SystemQueries::current().reparseTag(link.get(), FILE_ATTRIBUTE_REPARSE_POINT) != IO_REPARSE_TAG_SYMLINK)

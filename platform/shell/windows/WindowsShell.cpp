@@ -123,7 +123,14 @@ bool WindowsShell::SHGetPathFromIDList(ItemList item, char* pathBuffer)
         return false;
     const auto pidl = static_cast<PCIDLIST_ABSOLUTE>(item);
     std::wstring path(kLongPathChars, L'\0');
-    if (!SHGetPathFromIDListEx(pidl, path.data(), kLongPathChars, GPFIDL_DEFAULT)) {
+    // The item's file-system path as the shell names it, of any length; the
+    // path calls can stop at MAX_PATH (Wine's does) and cut a deep folder off
+    // (https://learn.microsoft.com/windows/win32/api/shobjidl_core/nf-shobjidl_core-shgetnamefromidlist).
+    wchar_t* name = nullptr;
+    if (SUCCEEDED(SHGetNameFromIDList(pidl, SIGDN_FILESYSPATH, &name)) && name) {
+        path = name;
+        ::CoTaskMemFree(name);
+    } else if (!SHGetPathFromIDListEx(pidl, path.data(), kLongPathChars, GPFIDL_DEFAULT)) {
         // Shells without the long form: the classic call, MAX_PATH characters.
         path.assign(MAX_PATH, L'\0');
         if (!SHGetPathFromIDListW(pidl, path.data()))
