@@ -380,8 +380,17 @@ INT_PTR Win32MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         // A pack asks the session to wait, with its reason shown beside the
         // window; the user may cancel the end or end it all the same
         // (learn.microsoft.com/windows/win32/shutdown/shutdown-changes-for-windows-vista).
-        // Nothing else is under way that would lose work.
-        SetWindowLongPtrW(window_, DWLP_MSGRESULT, guard_.running() == Command::Pack ? FALSE : TRUE);
+        // Nothing else is under way that would lose work. A critical end cannot
+        // be held back and may end the process soon after this answer: the pack
+        // stops now and puts its outputs back
+        // (learn.microsoft.com/windows/win32/shutdown/wm-queryendsession).
+        if ((lParam & ENDSESSION_CRITICAL) != 0) {
+            if (busyCursor_)
+                requestClose();
+            SetWindowLongPtrW(window_, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        }
+        SetWindowLongPtrW(window_, DWLP_MSGRESULT, busyCursor_ ? FALSE : TRUE);
         return TRUE;
     case WM_ENDSESSION:
         // Only now is the end certain: a pack stops after the read in hand and
@@ -643,14 +652,12 @@ void Win32MainWindow::re_select_Click()
 void Win32MainWindow::SetupGo_Click()
 {
     runCommand(Command::Pack, [this] {
-        // Set as the operation begins and taken away as it ends.
-        shutdownBlock_(window_, L"パック中です");
+        // The session is held back while the pack writes (setBusyCursor).
         pacing_.start();
         PackOperation::run(*this);
         if (const std::optional<std::size_t> pending = pacing_.pendingHighlight())
             showHighlight(*pending);
         pacing_.start();
-        shutdownBlock_(window_, nullptr);
         // The pack restores the cursor itself; this only makes sure of it.
         setBusyCursor(false);
     });
@@ -760,6 +767,10 @@ void Win32MainWindow::setBusyCursor(bool busy)
     if (busy == busyCursor_)
         return;
     busyCursor_ = busy;
+    // The hourglass spans the pack's writing, and so does the hold on the
+    // session: the outcome's box that follows holds back nothing.
+    if (window_ && shutdownBlock_)
+        shutdownBlock_(window_, busy ? L"パック中です" : nullptr);
     if (busy) {
         SetCursor(systemCursor(IDC_WAIT));
         return;

@@ -40,6 +40,10 @@ bool handOn(kolvane::CapturedStream& captured, std::FILE* stream, unsigned codeP
 
 int wmain(int argc, wchar_t** argv)
 {
+    // A card pulled mid-pack or an empty card reader fails the call at hand
+    // instead of raising the system's box and waiting on it
+    // (learn.microsoft.com/windows/win32/api/errhandlingapi/nf-errhandlingapi-seterrormode).
+    SetErrorMode(SEM_FAILCRITICALERRORS);
     // The same bytes as on POSIX: no "\n" to "\r\n" on the way out.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);

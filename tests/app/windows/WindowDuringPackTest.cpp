@@ -181,6 +181,38 @@ TEST(WindowDuringLargePack, AnswersEveryMessageWithin200MsThroughoutThePack)
     EXPECT_EQ(samples.unanswered, 0);
     EXPECT_LE(samples.slowestMs, 200) << "over " << samples.count << " messages";
     EXPECT_GE(samples.count, 3) << "the pack took too short a time to show anything";
+// The session is held back only while the pack writes: its outcome's box holds
+// back nothing, and neither does a refused pack's.
+TEST_F(WindowDuringPack, TheHoldOnTheSessionEndsBeforeTheOutcomeIsShown)
+{
+    std::vector<std::size_t> messagesAtChange;
+    harness.window().setShutdownBlock([&](HWND, const wchar_t* reason) {
+        blockReasons.push_back(reason ? reason : L"(none)");
+        messagesAtChange.push_back(harness.messages.size());
+    });
+    SendMessageW(harness.item(IDC_SETUPGO), BM_CLICK, 0, 0);
+    harness.pump();
+    EXPECT_EQ(harness.messages, std::vector<std::string>{"パック完了"});
+    EXPECT_EQ(blockReasons, (std::vector<std::wstring>{L"パック中です", L"(none)"}));
+    EXPECT_EQ(messagesAtChange, (std::vector<std::size_t>{0, 0}));
+    // Refused: nothing written, nothing held back.
+    SetWindowTextW(harness.item(IDC_VIEWPATTERN), L"");
+    SendMessageW(harness.item(IDC_SETUPGO), BM_CLICK, 0, 0);
+    harness.pump();
+    EXPECT_EQ(harness.messages.size(), 2u);
+    EXPECT_EQ(blockReasons.size(), 2u);
+}
+
+// A critical end of the session cannot be held back: the pack stops at once and
+// puts its output back, and the window closes.
+TEST_F(WindowDuringPack, ACriticalEndStopsThePackAndPutsTheOutputBack)
+{
+    LRESULT answer = FALSE;
+    EXPECT_TRUE(packWith([&](HWND window) { answer = SendMessageW(window, WM_QUERYENDSESSION, 0, ENDSESSION_CRITICAL); }));
+    EXPECT_EQ(answer, TRUE);
+    EXPECT_FALSE(exists(folder.file("alldata.txt")));
+    EXPECT_TRUE(harness.messages.empty());
+    EXPECT_EQ(harness.closed, 1);
 }
 
 } // namespace
