@@ -28,7 +28,12 @@ void FolderChoice::FolSet_Click(PackWindow& window)
     // The window was closed while the browser was open: it wants nothing more.
     if (window.cancelRequested())
         return;
-    folderText = FolderText::withClosingSeparator(std::move(folderText));
+    apply(window, std::move(folderText));
+}
+
+void FolderChoice::apply(PackWindow& window, std::string chosen)
+{
+    const std::string folderText = FolderText::withClosingSeparator(std::move(chosen));
     window.setFolderText(folderText);
     window.showFileList();
     // Refreshes by the window's texts as they are now, and tells an unreadable folder.

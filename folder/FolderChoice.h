@@ -19,6 +19,10 @@ public:
 
     // Applies nothing when window.cancelRequested() is true once the browser returns.
     void FolSet_Click(PackWindow& window);
+    // What a browse that returned chosen does: the folder text with its closing
+    // separator, the list shown and refreshed, intFolderSet. For a folder given
+    // at the start (Explorer's Send To, a folder dropped on the program).
+    static void apply(PackWindow& window, std::string chosen);
 
 private:
     Shell& shell_;

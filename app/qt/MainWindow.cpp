@@ -325,6 +325,11 @@ void MainWindow::runCommand(Command command, const std::function<void()>& body)
         close();
 }
 
+void MainWindow::chooseFolder(const std::string& path)
+{
+    runCommand(Command::Browse, [this, &path] { FolderChoice::apply(*this, path); });
+}
+
 void MainWindow::FolSet_Click()
 {
     runCommand(Command::Browse, [this] { FolderChoice(shell_).FolSet_Click(*this); });

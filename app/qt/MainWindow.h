@@ -67,6 +67,10 @@ public:
     void showMessage(const std::string& text) override;
     void reject() override;
 
+    // Chooses path (file-name bytes) as the browser would have: a folder given
+    // at the start, as the desktop entry passes it.
+    void chooseFolder(const std::string& path);
+
     // Ends the window as a stop signal asks: the open message box is closed,
     // later messages go to standard error instead of a box, and the window
     // closes as its close box does (a pack under way stops and puts its outputs

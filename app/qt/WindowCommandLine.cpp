@@ -32,20 +32,22 @@ std::optional<int> WindowCommandLine::answer(int argc, char** argv, std::FILE* o
 std::string WindowCommandLine::help(bool japanese)
 {
     if (japanese) {
-        return "使い方: kolvane [--help | --version]\n"
+        return "使い方: kolvane [--help | --version | フォルダ]\n"
                "こるばーねのウィンドウを開きます。フォルダを選び、拡張子を入力して「こるばーね」\n"
                "を押すと、名前がその拡張子で終わるファイルを、同じフォルダの alldata.拡張子 に\n"
                "パックします。ウィンドウを使わずにパックするには kolvane-pack を使います\n"
-               "(kolvane-pack --help を参照)。\n"
+               "(kolvane-pack --help を参照)。フォルダを与えると、そのフォルダを選んだところから\n"
+               "始めます。\n"
                "\n"
                "  -h, --help     このヘルプを表示して終了する\n"
                "      --version  バージョンとライセンスを表示して終了する\n";
     }
-    return "Usage: kolvane [--help | --version]\n"
+    return "Usage: kolvane [--help | --version | FOLDER]\n"
            "Opens the kolvane window: choose a folder, type an extension and press\n"
            "\"こるばーね\" to pack the folder's files of that extension into\n"
            "alldata.<extension> in the same folder. kolvane-pack packs the same way\n"
-           "without a window (see kolvane-pack --help).\n"
+           "without a window (see kolvane-pack --help). Given a FOLDER, the window\n"
+           "starts with that folder chosen.\n"
            "\n"
            "  -h, --help     print this help and exit\n"
            "      --version  print the version and the licence and exit\n";

@@ -7,6 +7,8 @@
 #include "platform/text/MessagesLocale.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QStringList>
 
 #include <cstdlib>
 #include <memory>
@@ -34,6 +36,16 @@ int main(int argc, char* argv[])
     if (!stopSignals.install())
         qWarning("kolvane: cannot catch the stop signals");
     window.show();
+    // A folder given as the first argument (the desktop entry's %f) is chosen
+    // as the browser would choose it.
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--"))
+            continue;
+        if (!arguments[i].isEmpty())
+            window.chooseFolder(QFile::encodeName(arguments[i]).toStdString());
+        break;
+    }
     const int status = QApplication::exec();
     const int signal = kolvane::StopSignalNotifier::received();
     return signal != 0 ? 128 + signal : status;

@@ -630,6 +630,11 @@ void Win32MainWindow::FolSet_Click()
     });
 }
 
+void Win32MainWindow::chooseFolder(const std::string& path)
+{
+    runCommand(Command::Browse, [this, &path] { FolderChoice::apply(*this, path); });
+}
+
 LRESULT CALLBACK Win32MainWindow::browserLoopFilter(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == MSGF_DIALOGBOX && browsing_ && browsing_->window_) {

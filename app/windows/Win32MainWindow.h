@@ -55,6 +55,9 @@ public:
     using ShutdownBlockHook = std::function<void(HWND window, const wchar_t* reason)>;
     void setShutdownBlock(ShutdownBlockHook hook) { shutdownBlock_ = std::move(hook); }
 
+    // Chooses path as the browser would have (a folder given at the start).
+    void chooseFolder(const std::string& path);
+
     // One message, with the window's keyboard (Tab, Enter, Esc, access keys).
     void dispatch(MSG& message);
     // The message loop of the program: until WM_QUIT; gives its exit code.

@@ -1,8 +1,12 @@
 #include "app/windows/Win32MainWindow.h"
+#include "platform/files/windows/WideText.h"
 #include "platform/shell/ShellFactory.h"
 
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
+
+#include <string>
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
 {
@@ -22,5 +26,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
         return 1;
     // The window has one show state; the one the starter asks for is not used.
     window.show();
+    // A folder given as the first argument (Explorer's Send To, a folder dropped
+    // on the program or its shortcut) is chosen as the browser would choose it.
+    int count = 0;
+    if (wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        std::string folder;
+        if (count > 1 && kolvane::WideText::toUtf8(arguments[1], folder) && !folder.empty())
+            window.chooseFolder(folder);
+        LocalFree(arguments);
+    }
     return window.runMessageLoop();
 }

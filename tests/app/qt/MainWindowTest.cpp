@@ -225,6 +225,7 @@ private slots:
     void tabOrder();
     void keyboard_data();
     void keyboard();
+    void folderGivenAtTheStart();
     void heldKeyPacksOnce_data();
     void heldKeyPacksOnce();
     void browseThenPack_data();
@@ -649,6 +650,24 @@ void MainWindowTest::keyboard()
     QCOMPARE(h.window->isVisible(), outcome != QLatin1String("close"));
     if (outcome == QLatin1String("close"))
         QCOMPARE(h.listed().size(), 2);
+}
+
+// A folder given at the start (the desktop entry's %f) is chosen as the
+// browser would choose it: the field, the list and the permission to pack.
+void MainWindowTest::folderGivenAtTheStart()
+{
+    Folder folder({{"a.txt", "a\r\n"}, {"b.txt", "b\r\n"}});
+    Harness h;
+    QVERIFY(h.show());
+    h.window->chooseFolder(folder.path.string());
+    QCOMPARE(h.control<QLineEdit>(QStringLiteral("PackFolder"))->text(),
+             QString::fromStdString(folder.path.string() + "/"));
+    QVERIFY(h.list()->isVisible());
+    QCOMPARE(h.listed(), QStringList({"a.txt", "b.txt"}));
+    QVERIFY(h.shell.browses.empty());
+    h.click("SetupGo");
+    QCOMPARE(h.messages, std::vector<std::string>{kDone});
+    QCOMPARE(readFile(folder.path / "alldata.txt"), std::string("a\r\nb\r\n"));
 }
 
 // A key held down after a pack sends auto-repeated presses: no new press, so

@@ -30,9 +30,9 @@ run() {
   fi
 }
 
-run C - 0 "Usage: kolvane [--help | --version]" "" --help
-run C :4242 0 "Usage: kolvane [--help | --version]" "" -h
-run ja_JP.UTF-8 - 0 "使い方: kolvane [--help | --version]" "" --help
+run C - 0 "Usage: kolvane [--help | --version | FOLDER]" "" --help
+run C :4242 0 "Usage: kolvane [--help | --version | FOLDER]" "" -h
+run ja_JP.UTF-8 - 0 "使い方: kolvane [--help | --version | フォルダ]" "" --help
 run C - 0 "kolvane $version
 Copyright (c) the kolvane developers" "" --version
 run ja_JP.UTF-8 - 0 "kolvane $version" "" --version

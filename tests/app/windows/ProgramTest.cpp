@@ -1,6 +1,7 @@
 // The real kolvane.exe: its resources, and its window as another process sees it.
 #include "app/windows/Resources.h"
 #include "tests/app/windows/WindowHarness.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -247,6 +248,31 @@ TEST(WindowProgram, StartsItsWindowAndEndsWhenItCloses)
     EXPECT_TRUE(owner && !IsWindowVisible(owner));
     EXPECT_FALSE(IsWindowVisible(GetDlgItem(window, IDC_FILEVIEW)));
 
+    EXPECT_EQ(program.close(), std::optional<DWORD>(0));
+}
+
+// A folder given on the command line (Explorer's Send To, a folder dropped on
+// the program) is chosen as the browser would choose it: the field shows it with
+// its closing "\\", its list is shown, and a pack then packs it. Without one the
+// start is as ever (above).
+TEST(WindowProgram, AFolderOnTheCommandLineIsChosenWithItsList)
+{
+    TempFolder folder;
+    folder.makeFolder("my notes");
+    folder.write("my notes\\a.txt", "a\r\n");
+    folder.write("my notes\\b.txt", "b\r\n");
+    const std::string chosen = folder.file("my notes");
+    LaunchedProgram program(std::nullopt, L"\"" + wide(chosen) + L"\"");
+    const HWND window = program.window();
+    ASSERT_TRUE(window) << "no window";
+    program.settle();
+    // Asked with WM_GETTEXT: GetWindowText does not ask another process's controls.
+    wchar_t text[1024] = {};
+    SendMessageW(GetDlgItem(window, IDC_PACKFOLDER), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+    EXPECT_EQ(std::wstring(text), wide(chosen + "\\"));
+    const HWND list = GetDlgItem(window, IDC_FILEVIEW);
+    EXPECT_TRUE(IsWindowVisible(list));
+    EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
     EXPECT_EQ(program.close(), std::optional<DWORD>(0));
 }
 

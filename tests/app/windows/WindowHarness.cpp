@@ -56,9 +56,11 @@ std::wstring programPath()
     return path.substr(0, path.find_last_of(L"\\/") + 1) + L"kolvane.exe";
 }
 
-LaunchedProgram::LaunchedProgram(std::optional<WORD> showCommand)
+LaunchedProgram::LaunchedProgram(std::optional<WORD> showCommand, const std::wstring& arguments)
 {
     std::wstring command = L"\"" + programPath() + L"\"";
+    if (!arguments.empty())
+        command += L" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     if (showCommand) {

@@ -27,11 +27,12 @@ std::wstring programPath();
 
 // kolvane.exe started in a process of its own, with STARTF_USESHOWWINDOW and
 // showCommand when one is given (as Explorer starts a shortcut), waited for
-// until its window is shown with its last control or the process has died.
+// until its window is shown with its last control or the process has died;
+// arguments follow the program's name on its command line.
 // Closed when the object goes, and ended if it does not close.
 class LaunchedProgram {
 public:
-    explicit LaunchedProgram(std::optional<WORD> showCommand = std::nullopt);
+    explicit LaunchedProgram(std::optional<WORD> showCommand = std::nullopt, const std::wstring& arguments = {});
     ~LaunchedProgram();
     LaunchedProgram(const LaunchedProgram&) = delete;
     LaunchedProgram& operator=(const LaunchedProgram&) = delete;
