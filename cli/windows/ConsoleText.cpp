@@ -70,6 +70,16 @@ bool ConsoleText::write(std::FILE* stream, std::string_view text, unsigned codeP
             return false;
         text = encoded;
     }
+    // Redirected text ends its lines as Windows' text does, in CR LF. No byte
+    // 0x0A is part of another character in UTF-8 or CP932 (trail bytes start at 0x40).
+    std::string lines;
+    lines.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            lines.push_back('\r');
+        lines.push_back(text[i]);
+    }
+    text = lines;
     if (!text.empty() && std::fwrite(text.data(), 1, text.size(), stream) != text.size())
         return false;
     return std::fflush(stream) == 0;

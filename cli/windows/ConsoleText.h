@@ -9,7 +9,7 @@ namespace kolvane {
 // Writes the program's UTF-8 text where a standard stream leads: to a console
 // as UTF-16 (WriteConsoleW, so Japanese shows whatever the console's code page),
 // and to a file or pipe in the code page it is read in (CP_UTF8: the UTF-8
-// bytes themselves, as on POSIX).
+// bytes themselves), its lines ended in CR LF.
 class ConsoleText {
 public:
     // False (GetLastError set) when the text could not be written whole, or is

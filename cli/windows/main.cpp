@@ -44,7 +44,7 @@ int wmain(int argc, wchar_t** argv)
     // instead of raising the system's box and waiting on it
     // (learn.microsoft.com/windows/win32/api/errhandlingapi/nf-errhandlingapi-seterrormode).
     SetErrorMode(SEM_FAILCRITICALERRORS);
-    // The same bytes as on POSIX: no "\n" to "\r\n" on the way out.
+    // Bytes as written: the line ends are ConsoleText's.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
     kolvane::FileSizeSignal::ignore();

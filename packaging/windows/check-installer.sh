@@ -72,8 +72,10 @@ readme=$root/README-ja.txt
 [ "$(grep -c $'\r$' "$readme")" -eq "$(wc -l <"$readme")" ] || fail "README-ja.txt has lines without CR LF"
 ! grep -qE '\]\(|^#|`' "$readme" || fail "README-ja.txt holds Markdown"
 grep -q 'こるばーね' "$readme" || fail "README-ja.txt is not the Japanese read-me"
-shortcut=$(shortcuts)
+shortcut=$(shortcuts | grep '/Start Menu/' || true)
 [[ $shortcut == */"Start Menu/Programs/こるばーね/こるばーね.lnk" ]] || fail "no Start-menu shortcut こるばーね (found: ${shortcut:-none})"
+sendto=$(shortcuts | grep '/SendTo/' || true)
+[[ $sendto == */"AppData/Roaming/Microsoft/Windows/SendTo/こるばーね.lnk" ]] || fail "no Send To entry こるばーね (found: ${sendto:-none})"
 entry=$(registry "$key")
 for value in 'DisplayName +REG_SZ +こるばーね$' "DisplayVersion +REG_SZ +$version\$" \
              'Publisher +REG_SZ +the kolvane developers$' 'DisplayIcon +REG_SZ +C:\\Program Files\\kolvane\\kolvane.exe$' \

@@ -169,8 +169,21 @@ RunResult runRawLine(const std::wstring& tail, const std::string& workingFolder 
     result.rawOut = outputPipeClosed ? std::string() : streams.read("out");
     result.rawErr = streams.read("err");
     const bool utf8 = tail.find(L"--utf8") != std::wstring::npos;
-    result.out = fromCodePage(result.rawOut, utf8 ? CP_UTF8 : redirectedCodePage());
-    result.err = fromCodePage(result.rawErr, utf8 ? CP_UTF8 : redirectedCodePage());
+    // Read as text: its lines end in CR LF, and every one does.
+    const auto lines = [](std::string text) {
+        std::string read;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "a line ends in LF alone: " << text;
+            }
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                continue;
+            read.push_back(text[i]);
+        }
+        return read;
+    };
+    result.out = lines(fromCodePage(result.rawOut, utf8 ? CP_UTF8 : redirectedCodePage()));
+    result.err = lines(fromCodePage(result.rawErr, utf8 ? CP_UTF8 : redirectedCodePage()));
     return result;
 }
 
@@ -313,7 +326,7 @@ TEST(CliWindowsRuns, WrongUsageHelpAndVersion)
         const std::string tryHelp = "\n詳しくは 'kolvane-pack --help' を実行してください。\n";
         EXPECT_EQ(run.err.find(tryHelp), run.err.size() - tryHelp.size()) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
-        EXPECT_EQ(run.err.find('\r'), std::string::npos) << "lines end with LF, as on POSIX";
+        EXPECT_EQ(std::count(run.rawErr.begin(), run.rawErr.end(), '\r'), 2) << "lines end with CR LF, as Windows text does";
     }
     const RunResult help = runPack({"--help"});
     EXPECT_EQ(help.exitStatus, 0u);
@@ -529,7 +542,7 @@ TEST(CliWindowsNames, MessagesEscapeControlsAndKeepTheSeparator)
     const std::string shown = temp.path() + "\\k\\xc2\\x9b2J";
     EXPECT_EQ(run.err, "kolvane-pack: 出力ファイルに書き込めません: " + shown + "\\alldata.txt: フォルダです\n");
 
-    EXPECT_EQ(runPack({"--list", "--utf8", folder}).rawOut, c1 + ".txt\n");
+    EXPECT_EQ(runPack({"--list", "--utf8", folder}).rawOut, c1 + ".txt\r\n");
     EXPECT_EQ(runPack({"--list", "--utf8", "-z", folder}).rawOut, c1 + ".txt" + std::string(1, '\0'));
     // CP932 has no C1 controls: there the name is escaped, and the list says so.
     const RunResult list = runPack({"--list", folder});
@@ -592,10 +605,10 @@ TEST(CliWindowsCodePage, RedirectedOutputInTheConsolesCodePageOrInUtf8)
     temp.write("a.txt", "a");
     const RunResult packed = runPack({temp.path()});
     EXPECT_EQ(packed.exitStatus, 0u);
-    EXPECT_EQ(packed.rawOut, "\x83p\x83" "b\x83N\x8a\xae\x97\xb9\n"); // パック完了 in CP932
+    EXPECT_EQ(packed.rawOut, "\x83p\x83" "b\x83N\x8a\xae\x97\xb9\r\n"); // パック完了 in CP932
     const RunResult utf8 = runPack({"--utf8", temp.path()});
     EXPECT_EQ(utf8.exitStatus, 0u);
-    EXPECT_EQ(utf8.rawOut, "パック完了\n");
+    EXPECT_EQ(utf8.rawOut, "パック完了\r\n");
     // After "--" it is no option but the folder.
     EXPECT_EQ(runPack({"--", "--utf8"}).exitStatus, 3u);
 }
