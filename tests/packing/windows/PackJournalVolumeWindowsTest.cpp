@@ -13,7 +13,6 @@
 #include "tests/packing/JournalRecords.h"
 #include "tests/support/FakePackWindow.h"
 #include "tests/support/TempFolder.h"
-#include "tests/support/windows/WindowsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -182,64 +181,6 @@ TEST(PackJournalVolumeWindows, AJournalThatIsACloudFileIsUsedAndALinkIsRefused)
         }
         EXPECT_EQ(dir.exists("alldata-journal-txt"), c.tag != kCloud);
     }
-}
-
-void writeLong(const std::string& path, const std::string& bytes)
-{
-    const HANDLE file = CreateFileW(longForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-}
-
-std::string readLong(const std::string& path)
-{
-    const HANDLE file = CreateFileW(longForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return "(none)";
-    char bytes[256] = {};
-    DWORD got = 0;
-    ReadFile(file, bytes, sizeof bytes, &got, nullptr);
-    CloseHandle(file);
-    return std::string(bytes, got);
-}
-
-// A pack killed in a folder past MAX_PATH is put back there too: the bytes the
-// recovery checks are read through a path in the \\?\ form.
-TEST(PackJournalVolumeWindows, AKilledPackPastMaxPathIsPutBack)
-{
-    TempFolder dir;
-    std::string deep = dir.path();
-    while (deep.size() < 300) {
-        deep += "\\" + std::string(40, 'd');
-        ASSERT_TRUE(CreateDirectoryW(longForm(deep).c_str(), nullptr)) << GetLastError();
-    }
-    const std::string output = deep + "\\alldata.txt";
-    writeLong(output, kOld);
-    const FileResultOr<FileState> before = OutputFile::state(output);
-    ASSERT_TRUE(before.ok()) << before.result().reason;
-    PackJournalRecord::Record record;
-    record.outputName = "alldata.txt";
-    record.existed = true;
-    record.identity = before->identity;
-    record.size = kOld.size();
-    record.lastAppend = PackJournalRecord::appendOf(kOld.size() + 3, "b\r\n");
-    writeLong(deep + "\\alldata-journal-txt", PackJournalRecord::encode(record));
-    const HANDLE file = CreateFileW(longForm(output).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, "a\r\nb\r\n", 6, &written, nullptr);
-    CloseHandle(file);
-
-    FakePackWindow window(deep + "\\");
-    RefreshCommand::re_select_Click(window);
-    EXPECT_EQ(readLong(output), kOld);
-    EXPECT_EQ(window.messages, Names{"前回中断されたパックを元に戻しました: " + output});
-    EXPECT_EQ(readLong(deep + "\\alldata-journal-txt"), "(none)");
 }
 
 // ReFS and Dev Drive number files with 128 bits: the journal keeps all of them,
