@@ -11,11 +11,12 @@ cd "$work" || exit 1
 printf 'a\r\n' > a.txt
 failures=0
 
+# As text: the lines end in CR LF, as Windows text does.
 decode() {
   case $1 in
     ja_*) iconv -f CP932 -t UTF-8 ;;
     *) cat ;;
-  esac
+  esac | sed 's/\r$//'
 }
 
 # run LANG EXPECTED-STATUS EXPECTED-OUTPUT ARGUMENT...: standard output and
@@ -61,8 +62,8 @@ exe_windows=$(winepath -w "$exe")
 for utf8 in "" "--utf8"; do
   rm -f out.txt
   LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 wine cmd /c "$exe_windows $utf8 . > out.txt" </dev/null >/dev/null 2>&1
-  expected=$(printf 'パック完了\n')
-  [ -z "$utf8" ] && expected=$(printf 'パック完了\n' | iconv -f UTF-8 -t CP932)
+  expected=$(printf 'パック完了\r\n')
+  [ -z "$utf8" ] && expected=$(printf 'パック完了\r\n' | iconv -f UTF-8 -t CP932)
   if [ "$(cat out.txt 2>/dev/null)" != "$expected" ]; then
     echo "cmd /c \"kolvane-pack $utf8 . > out.txt\": $(od -c out.txt 2>/dev/null | head -n 2)"
     failures=$((failures + 1))
