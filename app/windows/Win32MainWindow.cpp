@@ -3,6 +3,7 @@
 #include "app/KeyRepeat.h"
 #include "app/WindowContent.h"
 #include "app/windows/AccessKeyCues.h"
+#include "app/windows/AccessibleNames.h"
 #include "app/windows/MonitorDpi.h"
 #include "app/windows/Resources.h"
 #include "folder/FolderChoice.h"
@@ -401,6 +402,11 @@ INT_PTR Win32MainWindow::handle(UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrW(window_, DWLP_MSGRESULT, 0);
         return TRUE;
     case WM_DESTROY:
+        for (const Control control : WindowContent::tabOrder()) {
+            const WindowContent::Kind kind = WindowContent::control(control).kind;
+            if (kind == WindowContent::Kind::TextField || kind == WindowContent::Kind::FileList)
+                AccessibleNames::clear(slot(control));
+        }
         window_ = nullptr;
         if (closed_)
             closed_();
@@ -473,6 +479,23 @@ void Win32MainWindow::buildControls()
         const WindowContent::ControlDescription& d = WindowContent::control(control);
         if (!d.tooltip.empty())
             addTooltip(slot(control), wide(d.tooltip).c_str());
+    }
+    // Screen readers name a field by the nearest label before it in the window
+    // order, within its group (WS_GROUP): the extension's label is put right
+    // before its field, and the list, which has no label, starts a group of its
+    // own. Labels take no focus, so the Tab order stays the table's.
+    SetWindowPos(slot(Control::L1), Fileview, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    for (const HWND groupStart : {Fileview, slot(Control::L1)})
+        SetWindowLongPtrW(groupStart, GWL_STYLE, GetWindowLongPtrW(groupStart, GWL_STYLE) | WS_GROUP);
+    // The picture button's text is its name (a BS_ICON button shows only its
+    // picture); the fields and the list also get theirs as annotations, which
+    // come before the label rule where the system has them.
+    for (const Control control : WindowContent::tabOrder()) {
+        const WindowContent::ControlDescription& d = WindowContent::control(control);
+        if (d.kind == WindowContent::Kind::PictureButton)
+            SetWindowTextW(slot(control), wide(d.accessibleName).c_str());
+        if (d.kind == WindowContent::Kind::TextField || d.kind == WindowContent::Kind::FileList)
+            AccessibleNames::give(slot(control), wide(d.accessibleName).c_str());
     }
 }
 

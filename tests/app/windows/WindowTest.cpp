@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <oleacc.h>
 #include <commctrl.h>
 
 #include <algorithm>
@@ -146,7 +147,10 @@ TEST(WindowLayout, ClientAreaAndEveryControlInDevicePixels)
         const HWND control = harness.item(row.id);
         ASSERT_TRUE(control);
         EXPECT_EQ(_wcsicmp(className(control).c_str(), row.windowClass), 0) << utf8(className(control));
-        EXPECT_EQ(windowText(control), wideText(d.caption));
+        // A picture button shows no caption: its text is only the name a screen
+        // reader gives it (BS_ICON draws the picture alone).
+        const bool picture = d.kind == WindowContent::Kind::PictureButton;
+        EXPECT_EQ(windowText(control), wideText(picture ? d.accessibleName : d.caption));
         expectAt(control, d.rect);
         EXPECT_EQ(IsWindowVisible(control) != FALSE, d.shownAtStart);
         EXPECT_EQ(IsWindowEnabled(control) != FALSE, d.enabledAtStart);
@@ -417,6 +421,48 @@ TEST(WindowHeldKey, ALetterHeldInTheExtensionFieldTypes)
     }
     EXPECT_EQ(windowText(harness.item(IDC_VIEWPATTERN)), L"aaa");
     EXPECT_TRUE(harness.messages.empty());
+}
+
+// What a screen reader calls each control (Microsoft Active Accessibility):
+// its own name, never the label of another row, and the picture button one too.
+TEST(WindowAccessibility, EveryControlHasItsOwnName)
+{
+    Harness harness;
+    const struct {
+        int id;
+        const wchar_t* name;
+        bool annotated; // named by its annotation alone, which Wine does not keep: then nameless
+    } controls[] = {
+        {IDC_FOLSET, L"登録するフォルダを参照する", false},
+        {IDC_PACKFOLDER, L"フォルダ", false},
+        {IDC_VIEWPATTERN, L"拡張子", false},
+        {IDC_FILEVIEW, L"パックするファイル", true},
+        {IDC_SETUPGO, L"こるばーね(P)", false},
+        {IDC_SETUPC, L"終了(X)", false},
+    };
+    for (const auto& c : controls) {
+        SCOPED_TRACE(utf8(c.name));
+        IAccessible* accessible = nullptr;
+        ASSERT_EQ(AccessibleObjectFromWindow(harness.item(c.id), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                             reinterpret_cast<void**>(&accessible)),
+                  S_OK);
+        VARIANT self {};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        const HRESULT asked = accessible->get_accName(self, &name);
+        accessible->Release();
+        const std::wstring got = asked == S_OK && name ? name : L"";
+        if (c.annotated && got.empty()) {
+            EXPECT_EQ(asked, S_FALSE) << "no name rather than another control's";
+        } else {
+            EXPECT_EQ(got, c.name);
+        }
+        SysFreeString(name);
+    }
+    // The picture button still shows its picture alone.
+    EXPECT_NE(SendMessageW(harness.item(IDC_FOLSET), BM_GETIMAGE, IMAGE_ICON, 0), 0);
+    EXPECT_NE(GetWindowLongW(harness.item(IDC_FOLSET), GWL_STYLE) & BS_ICON, 0);
 }
 
 TEST(WindowPack, EndToEndWithItsMessageBox)
