@@ -14,6 +14,8 @@
 
 #include <commctrl.h>
 
+#include <bitset>
+
 #include <iterator>
 #include <utility>
 #include <vector>
@@ -186,16 +188,29 @@ ControlClass controlClass(const WindowContent::ControlDescription& d)
     return made;
 }
 
+// The keys whose press this window has seen and whose release it has not.
+std::bitset<256> gKeysDown;
+
 // A held key repeats its key-down message with bit 30 set, the key having
 // been down before (learn.microsoft.com/windows/win32/inputdev/wm-keydown);
-// bit 29 tells Alt held. True for a repeat KeyRepeat drops.
+// bit 29 tells Alt held. A repeat is one of a press this window saw: the
+// flag follows the system's state of the key, which a key pressed elsewhere
+// sets too. True for a repeat KeyRepeat drops.
 bool droppedRepeat(const MSG& message, HWND field, HWND list)
 {
-    if ((message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) || (message.lParam & (1L << 30)) == 0)
+    const std::size_t vk = message.wParam & 0xFF;
+    if (message.message == WM_KEYUP || message.message == WM_SYSKEYUP) {
+        gKeysDown.reset(vk);
+        return false;
+    }
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)
+        return false;
+    const bool seenDown = gKeysDown.test(vk);
+    gKeysDown.set(vk);
+    if ((message.lParam & (1L << 30)) == 0 || !seenDown)
         return false;
     using Key = KeyRepeat::Key;
     using Target = KeyRepeat::Target;
-    const WPARAM vk = message.wParam;
     const Key key = vk == VK_RETURN ? Key::Enter : vk == VK_ESCAPE ? Key::Escape : vk == VK_SPACE ? Key::Space : Key::Other;
     const bool withAlt = message.message == WM_SYSKEYDOWN || (message.lParam & (1L << 29)) != 0;
     const HWND focus = GetFocus();

@@ -381,21 +381,28 @@ TEST_P(WindowHeldKey, PacksOnceHoweverLongItIsHeld)
     harness.fake().answers = {FakeShell::confirmItem(folder.path(), "folder")};
     harness.click(IDC_FOLSET);
     harness.focus(row.focus);
-    harness.press(row.keys);
-    ASSERT_EQ(harness.messages, std::vector<std::string>{"パック完了"});
+    // Pressed, and held: the key-down message comes again with the repeat flag.
+    // Posted to the focus, as the system posts them (other window tests running
+    // beside this one may take input sent to the desktop).
     const bool alt = row.keys.front() == VK_MENU;
     const WORD held = row.keys.back();
-    const LPARAM repeat = 1 | (static_cast<LPARAM>(MapVirtualKeyW(held, MAPVK_VK_TO_VSC)) << 16) | (1L << 30)
-        | (alt ? 1L << 29 : 0);
+    const LPARAM key = 1 | (static_cast<LPARAM>(MapVirtualKeyW(held, MAPVK_VK_TO_VSC)) << 16) | (alt ? 1L << 29 : 0);
+    const UINT down = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    PostMessageW(GetFocus(), down, held, key);
+    harness.pump();
+    ASSERT_EQ(harness.messages, std::vector<std::string>{"パック完了"});
     // Few enough that a window packing on each would still end soon.
     for (int i = 0; i < 12; ++i) {
-        PostMessageW(GetFocus(), alt ? WM_SYSKEYDOWN : WM_KEYDOWN, held, repeat);
+        PostMessageW(GetFocus(), down, held, key | (1L << 30));
         harness.pump();
     }
+    PostMessageW(GetFocus(), alt ? WM_SYSKEYUP : WM_KEYUP, held, key | (1L << 30) | (1L << 31));
+    harness.pump();
     EXPECT_EQ(harness.messages, std::vector<std::string>{"パック完了"});
     EXPECT_EQ(folder.read("alldata.txt"), "a\r\n");
     // The next press is a new one, and packs again (the output among its inputs).
-    harness.press(row.keys);
+    PostMessageW(GetFocus(), down, held, key);
+    harness.pump();
     EXPECT_EQ(harness.messages.size(), 2u);
     EXPECT_EQ(folder.read("alldata.txt"), "a\r\na\r\na\r\na\r\n");
 }
