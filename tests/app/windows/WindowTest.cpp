@@ -415,23 +415,26 @@ INSTANTIATE_TEST_SUITE_P(
                       HeldRow{"AltP", IDC_VIEWPATTERN, {VK_MENU, 'P'}}),
     [](const ::testing::TestParamInfo<HeldRow>& info) { return std::string(info.param.name); });
 
-// A letter held in the extension field still types: only commands ignore a repeat.
-TEST(WindowHeldKey, ALetterHeldInTheExtensionFieldTypes)
+// A key held in the extension field still does its work there: only commands
+// ignore a repeat. (An arrow, which the field takes itself: a letter would go
+// through the keyboard state, which window tests running beside this one share.)
+TEST(WindowHeldKey, AKeyHeldInTheExtensionFieldKeepsMoving)
 {
     Harness harness;
     harness.focus(IDC_VIEWPATTERN);
-    SetWindowTextW(harness.item(IDC_VIEWPATTERN), L"");
-    const LPARAM repeat = 1 | (static_cast<LPARAM>(MapVirtualKeyW('A', MAPVK_VK_TO_VSC)) << 16);
+    const HWND field = harness.item(IDC_VIEWPATTERN);
+    SendMessageW(field, EM_SETSEL, 3, 3);
+    const LPARAM key = 1 | (static_cast<LPARAM>(MapVirtualKeyW(VK_LEFT, MAPVK_VK_TO_VSC)) << 16);
     for (int i = 0; i < 3; ++i) {
-        PostMessageW(GetFocus(), WM_KEYDOWN, 'A', repeat | (i > 0 ? 1L << 30 : 0));
+        PostMessageW(field, WM_KEYDOWN, VK_LEFT, key | (i > 0 ? 1L << 30 : 0));
         harness.pump();
     }
-    EXPECT_EQ(windowText(harness.item(IDC_VIEWPATTERN)), L"aaa");
+    DWORD start = 99;
+    SendMessageW(field, EM_GETSEL, reinterpret_cast<WPARAM>(&start), 0);
+    EXPECT_EQ(start, 0u);
     EXPECT_TRUE(harness.messages.empty());
 }
 
-// What a screen reader calls each control (Microsoft Active Accessibility):
-// its own name, never the label of another row, and the picture button one too.
 TEST(WindowAccessibility, EveryControlHasItsOwnName)
 {
     Harness harness;
