@@ -181,6 +181,8 @@ TEST(WindowDuringLargePack, AnswersEveryMessageWithin200MsThroughoutThePack)
     EXPECT_EQ(samples.unanswered, 0);
     EXPECT_LE(samples.slowestMs, 200) << "over " << samples.count << " messages";
     EXPECT_GE(samples.count, 3) << "the pack took too short a time to show anything";
+}
+
 // The session is held back only while the pack writes: its outcome's box holds
 // back nothing, and neither does a refused pack's.
 TEST_F(WindowDuringPack, TheHoldOnTheSessionEndsBeforeTheOutcomeIsShown)
