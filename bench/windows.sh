@@ -61,7 +61,8 @@ printf '%s files of ~2 KiB under Wine: kolvane-pack.exe %.2f s, kolvane_floor.ex
   "$(awk -v u="$(median "${floors[@]}")" 'BEGIN { print u / 1e6 }')" "$(median "${ratios[@]}")" "$runs"
 
 # Calls per file: relay traces of packs of 40 and 80 files, the difference over 40,
-# counting the calls made by the program itself (its return addresses).
+# counting the system's calls made by the program itself (its return addresses;
+# the C library's left out).
 if [ "${CALLS:-1}" = 1 ]; then
   for n in 40 80; do
     rm -rf "$data/calls$n"; mkdir "$data/calls$n"
@@ -71,7 +72,8 @@ if [ "${CALLS:-1}" = 1 ]; then
     local program=$1 n=$2
     rm -f "$data/calls$n/alldata.txt"
     WINEDEBUG=+relay wine "$program" "Z:${data//\//\\}\\calls$n\\" txt >"$data/relay$n" 2>&1 || true
-    grep -a 'Call ' "$data/relay$n" | grep -a ' ret=14' | sed 's/.*Call \([A-Za-z0-9_.]*\)(.*/\1/' | sort | uniq -c
+    grep -a 'Call ' "$data/relay$n" | grep -a ' ret=14' | grep -av 'Call msvcrt\.' |
+      sed 's/.*Call \([A-Za-z0-9_.]*\)(.*/\1/' | sort | uniq -c
   }
   for program in "$pack" "$floor"; do
     echo "calls per file, $(basename "$program"):"
