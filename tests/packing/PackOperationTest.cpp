@@ -177,6 +177,47 @@ TEST_F(PackOperationTest, ARefreshDuringThePackLeavesItsNamesAlone)
     EXPECT_EQ(window.state.fileList.names(), (Names{"a.txt", "b.txt", "c.txt", "d.txt"}));
 }
 
+// A file larger than one chunk, changed by another program after its first chunk
+// was read (at the pause that follows it): one grown is packed as large as it was
+// when opened; one cut short fails the pack, which puts the output back.
+TEST_F(PackOperationTest, AnInputChangedWhileItIsReadIsPackedAsOpenedOrFailsThePack)
+{
+    const std::string big(3 * PackOperation::kChunk + 100, 'x');
+    struct Case {
+        const char* name;
+        bool cut; // else grown
+    };
+    for (const Case c : {Case{"grown", false}, Case{"cut short", true}}) {
+        TempFolder d;
+        d.write("a.txt", "a");
+        d.write("big.txt", big);
+        d.write("alldata.txt", "kept\r\n");
+        const OutputsBefore before(d, {"alldata.txt"});
+        FakePackWindow w(d.folderText());
+        // a.txt, alldata.txt, big.txt: big.txt's first chunk is in hand at the third pause.
+        w.onPump = [&](FakePackWindow&, int pump) {
+            if (pump != 3)
+                return;
+            const std::filesystem::path path = TempFolder::native(d.file("big.txt"));
+            if (c.cut)
+                std::filesystem::resize_file(path, PackOperation::kChunk + PackOperation::kChunk / 2);
+            else
+                d.write("big.txt", big + "more");
+        };
+        const PackOutcome outcome = PackOperation::run(w);
+        if (c.cut) {
+            EXPECT_EQ(outcome, PackOutcome::ReadFailed) << c.name;
+            EXPECT_EQ(w.messages, Names{PackWording::window().inputUnreadable(
+                                      "big.txt", FileResult::failure(FileError::ChangedByOther), "txt")})
+                << c.name;
+            before.expectUnchanged();
+        } else {
+            EXPECT_EQ(outcome, PackOutcome::Done) << c.name;
+            EXPECT_EQ(d.read("alldata.txt"), "kept\r\na\r\nkept\r\na\r\n" + big + "\r\n") << c.name;
+        }
+    }
+}
+
 TEST_F(PackOperationTest, CancelMidwayPutsEveryOutputBack)
 {
     dir.write("a.txt", "a");
