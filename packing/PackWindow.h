@@ -34,9 +34,10 @@ public:
     virtual void setBusyCursor(bool busy) = 0;
     // Lets the window run the events that are waiting, once.
     virtual void processPendingEvents() = 0;
-    // Called between the reads of one input file, as often as every read: a
-    // window may let waiting events through here, at a pace of its choosing, so
-    // that one large file does not hold it unanswered. By default nothing.
+    // Called between the reads and the writes of one input file, as often as
+    // every chunk: a window may let waiting events through here, at a pace of its
+    // choosing, so that one large file does not hold it unanswered. By default
+    // nothing.
     virtual void keepResponsive() {}
     // Bytes an output may take between two flushes of it while the pack runs,
     // so that the flush at its end stays short; 0 (by default): one flush, at
