@@ -103,7 +103,7 @@ std::vector<std::string> noteWords(const FileCheck& file, bool ja)
                         CliWording(ja ? Language::Japanese : Language::English).reason(file.read));
     if (file.wide) {
         const std::string family(TextClassifier::wideFamily(*file.wide));
-        notes.push_back(ja ? family + " のテキストです。連結すると文字が壊れるため、パックは断ります"
+        notes.push_back(ja ? family + " のテキストです。連結すると文字が壊れるため、パックしません"
                            : family + " text: joined as bytes its characters would break, so the pack refuses");
     }
     if (file.isOutput)
@@ -217,7 +217,7 @@ std::string CheckReport::words(const FolderReport& report, const ShowName& show,
                   : "  - an interrupted pack's journal " + show(journal) +
                         " is here: the pack first puts its output back\n";
     if (!report.refused.empty()) {
-        out += ja ? "パックは断られます: " : "The pack would refuse: ";
+        out += ja ? "パックは実行されません: " : "The pack would refuse: ";
         for (std::size_t i = 0; i < report.refused.size(); ++i)
             out += (i > 0 ? ", " : "") + show(report.files[report.refused[i]].name);
         out += "\n";

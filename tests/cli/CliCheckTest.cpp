@@ -101,7 +101,7 @@ TEST(CliCheck, TellsEachFileAndTheOutputInTheUsersLanguageAndWritesNothing)
          "03.txt: ascii、4 バイト、CR LF 0・LF 2・CR 0、最後の行は改行で終わる\n"
          "  - LF だけの改行 2 個は改行と見なされず LF のまま残り、ファイルの末尾に CR LF が付きます\n"
          "04.txt: utf-16le (BOM 付き)、14 バイト、CR LF 1・LF 0・CR 0、最後の行は改行で終わる\n"
-         "  - UTF-16 のテキストです。連結すると文字が壊れるため、パックは断ります\n"
+         "  - UTF-16 のテキストです。連結すると文字が壊れるため、パックしません\n"
          "alldata.txt: ascii、5 バイト、CR LF 1・LF 0・CR 0、最後の行は改行で終わる\n"
          "  - 出力ファイルそのものです。その内容が自身の末尾にもう一度書き足されます\n"
          "\n"
@@ -110,7 +110,7 @@ TEST(CliCheck, TellsEachFileAndTheOutputInTheUsersLanguageAndWritesNothing)
          "  - 途中に入る BOM: 1 個\n"
          "  - LF の改行が LF のまま残るファイル: 1 個\n"
          "  - 既存の出力ファイルも入力の一つです\n"
-         "パックは断られます: 04.txt\n",
+         "パックは実行されません: 04.txt\n",
          "kolvane-pack: 04.txt は UTF-16 のテキストです。このまま連結すると文字が壊れるため、パックしません\n"},
     };
     for (const Case& c : cases) {
