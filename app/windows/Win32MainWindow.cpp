@@ -741,7 +741,12 @@ std::string Win32MainWindow::folderText() const
 void Win32MainWindow::setFolderText(const std::string& text)
 {
     folderText_ = text;
-    SetWindowTextW(PackFolder, wide(displayName(text)).c_str());
+    const std::wstring shown = wide(displayName(text));
+    SetWindowTextW(PackFolder, shown.c_str());
+    // Scrolled to its end, where the folder's own name is: a long path shows
+    // its last part, not only its drive and first folders.
+    SendMessageW(PackFolder, EM_SETSEL, shown.size(), shown.size());
+    SendMessageW(PackFolder, EM_SCROLLCARET, 0, 0);
 }
 
 std::string Win32MainWindow::displayName(const std::string& name) const

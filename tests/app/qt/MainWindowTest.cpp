@@ -665,6 +665,9 @@ void MainWindowTest::folderGivenAtTheStart()
     QVERIFY(h.list()->isVisible());
     QCOMPARE(h.listed(), QStringList({"a.txt", "b.txt"}));
     QVERIFY(h.shell.browses.empty());
+    // A long path is shown scrolled to its end, the folder's own name.
+    auto* field = h.control<QLineEdit>(QStringLiteral("PackFolder"));
+    QCOMPARE(field->cursorPosition(), field->text().size());
     h.click("SetupGo");
     QCOMPARE(h.messages, std::vector<std::string>{kDone});
     QCOMPARE(readFile(folder.path / "alldata.txt"), std::string("a\r\nb\r\n"));

@@ -435,6 +435,27 @@ TEST(WindowHeldKey, AKeyHeldInTheExtensionFieldKeepsMoving)
     EXPECT_TRUE(harness.messages.empty());
 }
 
+// A path longer than the folder field shows its end, the folder's own name;
+// a short one shows whole, from its start.
+TEST(WindowFolderField, ALongPathShowsTheFoldersOwnName)
+{
+    Harness harness;
+    const HWND field = harness.item(IDC_PACKFOLDER);
+    const std::string deep = "C:\\" + std::string(60, 'd') + "\\" + std::string(60, 'e') + "\\フォルダの名前\\";
+    harness.window().setFolderText(deep);
+    EXPECT_GT(SendMessageW(field, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+    const int length = GetWindowTextLengthW(field);
+    const LRESULT last = SendMessageW(field, EM_POSFROMCHAR, length - 1, 0);
+    RECT client{};
+    GetClientRect(field, &client);
+    EXPECT_GE(static_cast<short>(LOWORD(last)), 0);
+    EXPECT_LT(static_cast<short>(LOWORD(last)), client.right);
+    harness.window().setFolderText("C:\\notes\\");
+    EXPECT_EQ(SendMessageW(field, EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+}
+
+// What a screen reader calls each control (Microsoft Active Accessibility):
+// its own name, never the label of another row, and the picture button one too.
 TEST(WindowAccessibility, EveryControlHasItsOwnName)
 {
     Harness harness;
