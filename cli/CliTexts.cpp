@@ -23,9 +23,9 @@ std::string CliTexts::help() const
     const std::string sep(1, PathStyle::kSeparator);
     if (japanese()) {
         return "使い方: kolvane-pack [オプション]... [--] フォルダ [拡張子]\n"
-               "フォルダ内で名前が *.拡張子 に一致するファイル (拡張子の既定は txt。ASCII の\n"
-               "英字は大文字と小文字を区別しません) をすべて名前順に、フォルダ" + sep + "alldata.拡張子\n"
-               "の末尾に追加します。改行は CR LF にそろえ、それ以外のバイトは変更しません。\n"
+               "フォルダ内で名前が *.拡張子 に一致するファイル (拡張子の既定は txt) をすべて\n"
+               "名前順に、フォルダ" + sep + "alldata.拡張子 の末尾に追加します。" + letterCase() +
+               "改行は CR LF にそろえ、それ以外のバイトは変更しません。\n"
                "フォルダに \"" + sep + "\" だけを指定すると、ウィンドウと同じく「フォルダなし」として\n"
                "実行しません。\n"
                "\n"
@@ -37,7 +37,7 @@ std::string CliTexts::help() const
                "                     出力の内容を表示する (何も書き込まず、ロックもしない)\n"
                "      --json         --check と共に使う。結果を 1 つの JSON オブジェクトで出す\n"
                "  -q, --quiet        成功したときは何も表示しない\n"
-               "      --no-progress  進行状況を表示しない (TERM=dumb のときも表示しない)\n"
+               "      --no-progress  進行状況を表示しない " + progressNote() + "\n"
             + platformOptions() +
                "  -h, --help         このヘルプを表示して終了する\n"
                "      --version      バージョンとライセンスを表示して終了する\n"
@@ -51,7 +51,7 @@ std::string CliTexts::help() const
                "         がない、同じ出力を別のパックが実行中、使えないジャーナルがある、\n"
                "         ほかの人も書き込めるフォルダにある別のユーザーの出力\n"
                "  2      使い方の誤り\n"
-               "  3      失敗した。出力は元のまま\n"
+               "  3      失敗した (ないフォルダや読めないファイルなど)。出力は元のまま\n"
                "  4      失敗し、元に戻せなかった出力がある。または、中断されたパックの出力を\n"
                "         パックが書いたものと確かめられなかったため、そのまま残した (名前と\n"
                "         パックの一部かもしれない位置はメッセージに示す)\n"
@@ -63,8 +63,8 @@ std::string CliTexts::help() const
     }
     return "Usage: kolvane-pack [OPTION]... [--] FOLDER [EXTENSION]\n"
            "Append every file of FOLDER whose name matches *.EXTENSION (txt if none is\n"
-           "given; ASCII letters match in either case), in name order, to\n"
-           "FOLDER" + sep + "alldata.EXTENSION. Line ends become CR LF; every other byte is kept.\n"
+           "given), in name order, to FOLDER" + sep + "alldata.EXTENSION. " + letterCase() +
+           "Line ends become CR LF; every other byte is kept.\n"
            "FOLDER \"" + sep + "\" alone stands for no folder and is refused, as in the window.\n"
            "\n"
            "  --list             print the files a pack would take, in its order, and pack\n"
@@ -76,7 +76,7 @@ std::string CliTexts::help() const
            "                     takes no lock)\n"
            "      --json         with --check: the report as one JSON object\n"
            "  -q, --quiet        print nothing when the pack succeeds\n"
-           "      --no-progress  draw no progress line (none is drawn when TERM=dumb)\n"
+           "      --no-progress  draw no progress line " + progressNote() + "\n"
         + platformOptions() +
            "  -h, --help         print this help and exit\n"
            "      --version      print the version and the licence and exit\n"
@@ -90,7 +90,8 @@ std::string CliTexts::help() const
            "         running, a journal it may not use, or another user's output in a\n"
            "         folder others may write to\n"
            "  2      wrong usage\n"
-           "  3      failed; the output was left exactly as it was\n"
+           "  3      failed (a folder missing or unreadable, a file that cannot be read);\n"
+           "         the output was left exactly as it was\n"
            "  4      failed, and an output could not be put back; or an interrupted pack's\n"
            "         output that could not be proven the pack's was left as it is (the\n"
            "         message names it and where part of the pack may begin)\n"

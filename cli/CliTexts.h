@@ -34,6 +34,10 @@ public:
 private:
     bool japanese() const { return language_ == Language::Japanese; }
     // The parts of the help that differ by platform (platform source).
+    // How names match in letter case: the help's sentence, with its line end.
+    std::string letterCase() const;
+    // When no progress line is drawn anyway, in parentheses.
+    std::string progressNote() const;
     std::string platformOptions() const;
     std::string stopStatuses() const;
     std::string examples() const;

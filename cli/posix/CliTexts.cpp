@@ -2,6 +2,16 @@
 
 namespace kolvane {
 
+std::string CliTexts::letterCase() const
+{
+    return japanese() ? "ASCII の\n英字は大文字と小文字を区別しません。\n" : "ASCII letters\nmatch in either case.\n";
+}
+
+std::string CliTexts::progressNote() const
+{
+    return japanese() ? "(TERM=dumb のときも表示しない)" : "(none is drawn when TERM=dumb)";
+}
+
 std::string CliTexts::platformOptions() const
 {
     return {};

@@ -2,6 +2,19 @@
 
 namespace kolvane {
 
+// Names match as NTFS folds letter case, full-width letters included (the list's rule).
+std::string CliTexts::letterCase() const
+{
+    return japanese() ? "\n大文字と小文字は Windows と同じく区別しません (ｔｘｔ は ＴＸＴ にも一致)。\n"
+                      : "Letters\nmatch in either case as Windows folds them, full-width ones too.\n";
+}
+
+// Output to a console is written at the end, so no progress line is drawn.
+std::string CliTexts::progressNote() const
+{
+    return japanese() ? "(Windows 版はもともと表示しない)" : "(this build draws none)";
+}
+
 std::string CliTexts::platformOptions() const
 {
     return japanese() ? "      --utf8         リダイレクト先に、コンソールのコードページではなく UTF-8\n"

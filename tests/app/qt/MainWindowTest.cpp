@@ -665,7 +665,7 @@ void MainWindowTest::folderGivenAtTheStart()
     QVERIFY(h.list()->isVisible());
     QCOMPARE(h.listed(), QStringList({"a.txt", "b.txt"}));
     QVERIFY(h.shell.browses.empty());
-    // A long path is shown scrolled to its end, the folder's own name.
+    // The field shows its end, the folder's own name, however long the path.
     auto* field = h.control<QLineEdit>(QStringLiteral("PackFolder"));
     QCOMPARE(field->cursorPosition(), field->text().size());
     h.click("SetupGo");

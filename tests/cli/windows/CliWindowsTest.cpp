@@ -332,6 +332,11 @@ TEST(CliWindowsRuns, WrongUsageHelpAndVersion)
     EXPECT_EQ(help.exitStatus, 0u);
     EXPECT_EQ(help.out.rfind("使い方: kolvane-pack [オプション]... [--] フォルダ [拡張子]\n", 0), 0u) << help.out;
     EXPECT_NE(help.out.find("フォルダ\\alldata.拡張子"), std::string::npos) << help.out;
+    // True of Windows: letter case as Windows folds it (full-width too), and no
+    // terminal types nor progress line.
+    EXPECT_NE(help.out.find("ｔｘｔ は ＴＸＴ にも一致"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("ASCII"), std::string::npos) << help.out;
+    EXPECT_EQ(help.out.find("TERM"), std::string::npos) << help.out;
     const RunResult version = runPack({"--version"});
     EXPECT_EQ(version.exitStatus, 0u);
     EXPECT_EQ(version.out.rfind("kolvane-pack " KOLVANE_VERSION "\nCopyright (c) the kolvane developers\n", 0), 0u)
