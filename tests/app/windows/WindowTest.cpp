@@ -435,6 +435,34 @@ TEST(WindowHeldKey, AKeyHeldInTheExtensionFieldKeepsMoving)
     EXPECT_TRUE(harness.messages.empty());
 }
 
+// The root of the current drive chosen in the browser is a folder: C:\\ packs
+// there while the current folder is on C:.
+TEST(WindowPack, TheCurrentDrivesRootChosenInTheBrowserPacks)
+{
+    wchar_t before[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, before);
+    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\"));
+    const std::wstring extension = L"kolvane-window-root-" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring input = L"C:\\a." + extension, output = L"C:\\alldata." + extension;
+    const HANDLE file = CreateFileW(input.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "root\r\n", 6, &written, nullptr);
+    CloseHandle(file);
+    Harness harness;
+    harness.fake().answers = {FakeShell::confirmItem("C:\\", "C:")};
+    harness.click(IDC_FOLSET);
+    SetWindowTextW(harness.item(IDC_VIEWPATTERN), extension.c_str());
+    harness.click(IDC_SETUPGO);
+    const bool packed = GetFileAttributesW(output.c_str()) != INVALID_FILE_ATTRIBUTES;
+    DeleteFileW(input.c_str());
+    DeleteFileW(output.c_str());
+    SetCurrentDirectoryW(before);
+    EXPECT_EQ(windowText(harness.item(IDC_PACKFOLDER)), L"C:\\");
+    EXPECT_EQ(harness.messages, std::vector<std::string>{"パック完了"});
+    EXPECT_TRUE(packed);
+}
+
 // A path longer than the folder field shows its end, the folder's own name;
 // a short one shows whole, from its start.
 TEST(WindowFolderField, ALongPathShowsTheFoldersOwnName)
