@@ -31,8 +31,16 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int)
     int count = 0;
     if (wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count)) {
         std::string folder;
-        if (count > 1 && kolvane::WideText::toUtf8(arguments[1], folder) && !folder.empty())
+        if (count > 1 && kolvane::WideText::toUtf8(arguments[1], folder) && !folder.empty()) {
+            // Explorer quotes what it passes: a drive's root arrives as "D:\", whose
+            // \" the rules of the command line read as a quote. No Windows path
+            // holds one, so it stands for the closing separator.
+            if (const std::size_t quote = folder.find('"'); quote != std::string::npos) {
+                folder.resize(quote);
+                folder.push_back('\\');
+            }
             window.chooseFolder(folder);
+        }
         LocalFree(arguments);
     }
     return window.runMessageLoop();

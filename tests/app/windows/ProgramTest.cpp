@@ -262,18 +262,22 @@ TEST(WindowProgram, AFolderOnTheCommandLineIsChosenWithItsList)
     folder.write("my notes\\a.txt", "a\r\n");
     folder.write("my notes\\b.txt", "b\r\n");
     const std::string chosen = folder.file("my notes");
-    LaunchedProgram program(std::nullopt, L"\"" + wide(chosen) + L"\"");
-    const HWND window = program.window();
-    ASSERT_TRUE(window) << "no window";
-    program.settle();
-    // Asked with WM_GETTEXT: GetWindowText does not ask another process's controls.
-    wchar_t text[1024] = {};
-    SendMessageW(GetDlgItem(window, IDC_PACKFOLDER), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
-    EXPECT_EQ(std::wstring(text), wide(chosen + "\\"));
-    const HWND list = GetDlgItem(window, IDC_FILEVIEW);
-    EXPECT_TRUE(IsWindowVisible(list));
-    EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
-    EXPECT_EQ(program.close(), std::optional<DWORD>(0));
+    // As Explorer quotes it; a path ending in "\\" (a drive's root) then ends in \".
+    for (const std::wstring& argument : {L"\"" + wide(chosen) + L"\"", L"\"" + wide(chosen) + L"\\\""}) {
+        SCOPED_TRACE(utf8(argument));
+        LaunchedProgram program(std::nullopt, argument);
+        const HWND window = program.window();
+        ASSERT_TRUE(window) << "no window";
+        program.settle();
+        // Asked with WM_GETTEXT: GetWindowText does not ask another process's controls.
+        wchar_t text[1024] = {};
+        SendMessageW(GetDlgItem(window, IDC_PACKFOLDER), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(std::wstring(text), wide(chosen + "\\"));
+        const HWND list = GetDlgItem(window, IDC_FILEVIEW);
+        EXPECT_TRUE(IsWindowVisible(list));
+        EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
+        EXPECT_EQ(program.close(), std::optional<DWORD>(0));
+    }
 }
 
 } // namespace
