@@ -285,3 +285,30 @@ TEST(CliPack, ProgressOnATerminalEndsOnAClearedLine)
 
 } // namespace
 } // namespace kolvane::test
+
+namespace kolvane::test {
+namespace {
+
+// Files at journals' names that are no journals of a pack: each told on a line
+// of its own, all in the one notice of that run, and left exactly as they are.
+TEST(CliPack, NamesLeftAloneAreToldOneLineEach)
+{
+    TempFolder temp;
+    writeFile(temp.root() / "a.txt", "a\r\n");
+    for (const char* name : {"alldata-journal-md", "alldata-journal-notes", "alldata-journal-x"})
+        writeFile(temp.root() / name, "my notes\n");
+    const auto before = snapshot(temp.root());
+    RunOptions english;
+    english.environment["LANG"] = "C.UTF-8";
+    const RunResult run = runPack({"--list", temp.root().string()}, english);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, "a.txt\n");
+    std::string expected;
+    for (const char* name : {"alldata-journal-md", "alldata-journal-notes", "alldata-journal-x"})
+        expected += "kolvane-pack: left alone, as it is no journal of a pack: " + (temp.root() / name).string() + "\n";
+    EXPECT_EQ(run.err, expected);
+    EXPECT_EQ(snapshot(temp.root()), before);
+}
+
+} // namespace
+} // namespace kolvane::test
