@@ -733,7 +733,147 @@ TextClass TextClassifier::finishAs(bool cut) const
     return result;
 }
 
+namespace {
+
+// What the quick look wants of 32 bytes, one bit each: bytes above 0x7F, NULs,
+// control bytes (below 0x20 but TAB, LF, FF and CR), and ByteMasks' lead3 and cont.
+struct SampleMasks {
+    std::uint32_t high = 0, nul = 0, control = 0, lead3 = 0, cont = 0;
+
+    static SampleMasks of(const unsigned char* p)
+    {
+        SampleMasks masks = of16(p);
+        const SampleMasks upper = of16(p + 16);
+        masks.high |= upper.high << 16;
+        masks.nul |= upper.nul << 16;
+        masks.control |= upper.control << 16;
+        masks.lead3 |= upper.lead3 << 16;
+        masks.cont |= upper.cont << 16;
+        return masks;
+    }
+
+    static SampleMasks of16(const unsigned char* p)
+    {
+        SampleMasks masks;
+#if defined(__x86_64__)
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto is = [&v](int b) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(b))); };
+        masks.high = static_cast<std::uint32_t>(_mm_movemask_epi8(v));
+        masks.nul = static_cast<std::uint32_t>(_mm_movemask_epi8(is(0)));
+        // As signed bytes 1 to 31, less the four that text holds.
+        const __m128i below = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_setzero_si128()),
+                                            _mm_cmpgt_epi8(_mm_set1_epi8(0x20), v));
+        const __m128i allowed = _mm_or_si128(_mm_or_si128(is('\t'), is('\n')), _mm_or_si128(is('\f'), is('\r')));
+        masks.control = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(allowed, below)));
+        const __m128i lead = _mm_andnot_si128(is(0xED), _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-32)),
+                                                                       _mm_cmpgt_epi8(_mm_set1_epi8(-16), v)));
+        masks.lead3 = static_cast<std::uint32_t>(_mm_movemask_epi8(lead));
+        masks.cont = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(-64), v)));
+#else
+        for (unsigned k = 0; k < 16; ++k) {
+            const unsigned char b = p[k];
+            masks.high |= std::uint32_t{b >> 7} << k;
+            masks.nul |= std::uint32_t{b == 0} << k;
+            masks.control |= std::uint32_t{b != 0 && b < 0x20 && b != '\t' && b != '\n' && b != '\f' && b != '\r'}
+                             << k;
+            masks.lead3 |= std::uint32_t{b >= 0xE1 && b <= 0xEF && b != 0xED} << k;
+            masks.cont |= std::uint32_t{b >= 0x80 && b <= 0xBF} << k;
+        }
+#endif
+        return masks;
+    }
+};
+
+} // namespace
+
+bool TextClassifier::plainlyNarrow(std::string_view sample, bool cut)
+{
+    // Without a NUL the classifier calls bytes wide only by rule 2 or 4: a UTF-16
+    // byte order mark (FF FE, FE FF; the UTF-32 ones hold NULs), or 16-bit units
+    // that read as Japanese (19 in 20), of ASCII bytes with control bytes among
+    // them or of bytes that are no UTF-8.
+    if (sample.starts_with("\xff\xfe") || sample.starts_with("\xfe\xff"))
+        return false;
+    const auto* p = reinterpret_cast<const unsigned char*>(sample.data());
+    const unsigned char* const end = p + sample.size();
+    // UTF-8 as narrowText reads it: blocks of ASCII and whole three-byte
+    // characters of the common leads by their masks, the rest by the automaton.
+    constexpr std::size_t kBlock = 32;
+    std::uint64_t state = kAccept;
+    bool high = false, control = false;
+    for (; static_cast<std::size_t>(end - p) >= kBlock; p += kBlock) {
+        const SampleMasks masks = SampleMasks::of(p);
+        if (masks.nul != 0)
+            return false;
+        control |= masks.control != 0;
+        const unsigned now = static_cast<unsigned>(state & 63);
+        if ((masks.high == 0 && now == kAccept) || now == 6 * kError)
+            continue;
+        high = true;
+        const std::uint64_t due = now == 6 * kNeed1 ? 1 : now == 6 * kNeed2 ? 3 : now == 6 * kNeed3 ? 7 : 0;
+        const std::uint64_t lead3 = masks.lead3;
+        const std::uint64_t expected = due | (lead3 << 1) | (lead3 << 2);
+        if ((now == kAccept || due != 0) && masks.high == (masks.lead3 | masks.cont) &&
+            (expected & 0xFFFFFFFFu) == masks.cont && (lead3 & expected) == 0) {
+            const std::uint64_t next = expected >> 32;
+            state = next == 0 ? kAccept : next == 1 ? 6 * kNeed1 : 6 * kNeed2;
+            continue;
+        }
+        for (std::size_t k = 0; k < kBlock; ++k)
+            state = kUtf8Rows[p[k]] >> (state & 63);
+    }
+    for (; p < end; ++p) {
+        const unsigned char b = *p;
+        if (b == 0)
+            return false;
+        control |= b < 0x20 && b != '\t' && b != '\n' && b != '\f' && b != '\r';
+        high |= b >= 0x80;
+        state = kUtf8Rows[b] >> (state & 63);
+    }
+    // A character the sample's end cuts off is an error only in a whole file.
+    state &= 63;
+    if (high ? state == kAccept || (cut && state != 6 * kError) : !control)
+        return true;
+    return !mayRead16(sample, cut);
+}
+
+bool TextClassifier::mayRead16(std::string_view sample, bool cut)
+{
+    // A whole file of an odd length is no UTF-16.
+    if (!cut && sample.size() % 2 != 0)
+        return false;
+    // Without NULs, every unit that counts as plausible has a high byte of 0x30,
+    // 0x4E to 0x9F, 0xDC to 0xDF (low surrogates) or 0xFF; a byte order with more
+    // than one in twenty units of any other high byte cannot be 19 in 20 plausible.
+    constexpr std::array<bool, 256> kOther = [] {
+        std::array<bool, 256> other{};
+        for (unsigned b = 0; b < 256; ++b)
+            other[b] = !(b == 0x30 || (b >= 0x4E && b <= 0x9F) || (b >= 0xDC && b <= 0xDF) || b == 0xFF);
+        return other;
+    }();
+    const auto* const p = reinterpret_cast<const unsigned char*>(sample.data());
+    const std::size_t units = sample.size() / 2;
+    // Even bytes are the high bytes of UTF-16BE units, odd ones of UTF-16LE's.
+    std::size_t otherEven = 0, otherOdd = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        otherEven += kOther[p[2 * i]];
+        otherOdd += kOther[p[2 * i + 1]];
+        if (i % 64 == 63 && otherEven * 20 > units && otherOdd * 20 > units)
+            return false;
+    }
+    return otherEven * 20 <= units || otherOdd * 20 <= units;
+}
+
 std::optional<TextEncoding> TextClassifier::wideTextOf(std::string_view firstBytes)
+{
+    // Most files are plain 8-bit text: told so by a scan, without the classifier.
+    const bool cut = firstBytes.size() > kWidePrefix;
+    if (plainlyNarrow(firstBytes.substr(0, kWidePrefix), cut))
+        return std::nullopt;
+    return wideTextOfSample(firstBytes);
+}
+
+std::optional<TextEncoding> TextClassifier::wideTextOfSample(std::string_view firstBytes)
 {
     const bool cut = firstBytes.size() > kWidePrefix;
     if (cut)

@@ -69,6 +69,9 @@ public:
     // kind of file. UTF-8 is never called wide; CP932 and EUC-JP hold no NUL, and
     // are called wide only where their bytes read as UTF-16 kana and kanji (5a).
     static std::optional<TextEncoding> wideTextOf(std::string_view firstBytes);
+    // wideTextOf's answer from the whole classifier over the sample, without the
+    // quick look that wideTextOf takes first: the answer that look is held to.
+    static std::optional<TextEncoding> wideTextOfSample(std::string_view firstBytes);
     // "UTF-16" or "UTF-32" for a wide encoding, as people name it.
     static std::string_view wideFamily(TextEncoding encoding)
     {
@@ -114,6 +117,15 @@ private:
     // to what only slow() can take; returns where it stopped.
     const unsigned char* narrowText(const unsigned char* p, const unsigned char* end);
     TextClass finishAs(bool cut) const;
+    // Whether a sample is surely no UTF-16 or UTF-32 by the rules above, told at
+    // the speed of a scan: no NUL and no UTF-16 byte order mark, and either no
+    // byte above 0x7F and no control byte (what rule 4 wants of ASCII bytes), or
+    // UTF-8 throughout (cut: the sample may end inside a character), or too few
+    // units in either byte order that can read as Japanese. False says nothing.
+    static bool plainlyNarrow(std::string_view sample, bool cut);
+    // Whether some byte order's units can be 19 in 20 Japanese in a sample
+    // without NULs (a bound: true says nothing).
+    static bool mayRead16(std::string_view sample, bool cut);
 
     std::uint64_t offset_ = 0;
     unsigned char head_[4] = {};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -159,9 +160,15 @@ TEST(TextClassifierTest, BytesNoEncodingFitsAreCountedAgainstTheNearest)
 }
 
 
+struct WideCase {
+    const char* name;
+    std::string bytes;
+    std::optional<TextEncoding> wide;
+};
+
 // What the pack refuses, from a file's first bytes: every UTF-16 and UTF-32 file,
 // and no CP932, EUC-JP, UTF-8 or binary file.
-TEST(TextClassifierTest, WideTextIsToldFromTheFirstBytes)
+const std::vector<WideCase>& wideCases()
 {
     // 了解 CR LF, and 𠮷: long enough that the sample ends inside a surrogate pair.
     const std::string le = repeated("\x86\x4e\xe3\x89\x0d\x00\x0a\x00\x42\xd8\xb7\xdf\x0d\x00\x0a\x00"s, 5000);
@@ -169,12 +176,7 @@ TEST(TextClassifierTest, WideTextIsToldFromTheFirstBytes)
     while (cutPair.size() < TextClassifier::kWidePrefix - 2)
         cutPair += "\x86\x4e";
     cutPair += "\x42\xd8\xb7\xdf\x0d\x00\x0a\x00"s;
-    struct Case {
-        const char* name;
-        std::string bytes;
-        std::optional<TextEncoding> wide;
-    };
-    const std::vector<Case> cases = {
+    static const std::vector<WideCase> cases = {
         {"UTF-16LE, BOM", "\xff\xfe" + le, E::Utf16Le},
         {"UTF-16LE, no BOM, longer than the sample", le, E::Utf16Le},
         {"UTF-16LE, the sample ending inside a pair", cutPair, E::Utf16Le},
@@ -191,10 +193,179 @@ TEST(TextClassifierTest, WideTextIsToldFromTheFirstBytes)
         {"binary with NULs", repeated("\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, 9000), std::nullopt},
         {"NULs only", std::string(9000, '\0'), std::nullopt},
     };
-    for (const Case& c : cases) {
+    return cases;
+}
+
+TEST(TextClassifierTest, WideTextIsToldFromTheFirstBytes)
+{
+    for (const WideCase& c : wideCases()) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TextClassifier::wideTextOf(c.bytes), c.wide);
     }
+}
+
+// Generated first bytes of every kind, cut at every kind of length: text that
+// reads as CJK units in UTF-16 (ASCII bytes among them), with and without the
+// control bytes that make it UTF-16, characters cut off by the sample's end.
+std::vector<std::string> generatedSamples()
+{
+    std::mt19937 random(2026);
+    const auto pick = [&random](int low, int high) {
+        return static_cast<char>(low + static_cast<int>(random() % static_cast<unsigned>(high - low + 1)));
+    };
+    const auto unit16 = [](std::string& out, std::uint32_t u, bool little) {
+        const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        out += little ? std::string{lo, hi} : std::string{hi, lo};
+    };
+    const std::vector<std::string> utf8Pieces = {"a", " ", "\r\n", "\n", "\t", "\xe4\xba\x86", "\xe8\xa7\xa3",
+                                                 "\xe3\x81\x82", "\xc3\xa9", "\xe0\xa4\x85", "\xed\x9f\xbf",
+                                                 "\xf0\xa0\xae\xb7", "\xf4\x8f\xbf\xbf", "\xef\xbc\xa1"};
+    std::vector<std::function<std::string(std::size_t)>> kinds = {
+        // ASCII text, now and then a control byte or a NUL
+        [&](std::size_t size) {
+            std::string out;
+            const unsigned odd = random() % 3; // none, controls, controls and NULs
+            while (out.size() < size) {
+                const unsigned r = random() % 64;
+                out += r == 0 && odd > 0 ? pick(1, 8) : r == 1 && odd > 1 ? '\0' : r < 6 ? '\n' : pick(0x20, 0x7E);
+            }
+            return out;
+        },
+        // ASCII bytes that read as kanji units ("lewQ": U+656C U+5177 in UTF-16LE),
+        // some with control bytes where a unit's low byte stands
+        [&](std::size_t size) {
+            std::string out;
+            const bool controls = random() % 2 == 0;
+            const bool little = random() % 2 == 0;
+            while (out.size() < size) {
+                const char low = controls && random() % 16 == 0 ? pick(0x01, 0x1F) : pick(0x20, 0x7E);
+                const char high = pick(0x4E, 0x7E);
+                out += little ? std::string{low, high} : std::string{high, low};
+            }
+            return out;
+        },
+        // UTF-8, some with a bad byte or a BOM
+        [&](std::size_t size) {
+            std::string out = random() % 8 == 0 ? "\xef\xbb\xbf" : "";
+            const bool bad = random() % 3 == 0;
+            while (out.size() < size) {
+                out += utf8Pieces[random() % utf8Pieces.size()];
+                if (bad && random() % 200 == 0)
+                    out += pick(0x80, 0xFF);
+            }
+            return out;
+        },
+        // CP932 (kanji, kana, ASCII trail bytes, half-width kana) and EUC-JP
+        [&](std::size_t size) {
+            std::string out;
+            const bool euc = random() % 2 == 0;
+            while (out.size() < size) {
+                const unsigned r = random() % 8;
+                if (r == 0)
+                    out += "\r\n";
+                else if (r == 1)
+                    out += pick(0x20, 0x7E);
+                else if (euc)
+                    out += std::string{pick(0xA1, 0xFE), pick(0xA1, 0xFE)};
+                else if (r == 2)
+                    out += pick(0xA1, 0xDF);
+                else
+                    out += std::string{random() % 2 ? pick(0x81, 0x9F) : pick(0xE0, 0xFC),
+                                       random() % 2 ? pick(0x40, 0x7E) : pick(0x80, 0xFC)};
+            }
+            return out;
+        },
+        // UTF-16 and UTF-32 of Japanese text, with ASCII (NULs) or without, a BOM or none
+        [&](std::size_t size) {
+            const bool little = random() % 2 == 0, ascii = random() % 2 == 0, wide32 = random() % 4 == 0;
+            std::string out;
+            if (random() % 4 == 0)
+                out = wide32 ? (little ? "\xff\xfe\0\0"s : "\0\0\xfe\xff"s) : (little ? "\xff\xfe" : "\xfe\xff");
+            while (out.size() < size) {
+                const unsigned r = random() % 8;
+                const std::uint32_t u = r == 0 && ascii ? 0x0D0A : r == 1 && ascii ? 0x20 + random() % 0x5F
+                                        : r < 4 ? 0x3041 + random() % 0x56 : 0x4E00 + random() % 0x5200;
+                if (u == 0x0D0A) {
+                    for (const std::uint32_t end : {0x0Du, 0x0Au}) {
+                        if (wide32) {
+                            const std::string bytes{static_cast<char>(end), '\0', '\0', '\0'};
+                            out += little ? bytes : std::string(bytes.rbegin(), bytes.rend());
+                        } else {
+                            unit16(out, end, little);
+                        }
+                    }
+                } else if (wide32) {
+                    const std::string bytes{static_cast<char>(u & 0xFF), static_cast<char>(u >> 8), '\0', '\0'};
+                    out += little ? bytes : std::string(bytes.rbegin(), bytes.rend());
+                } else {
+                    unit16(out, u, little);
+                }
+            }
+            return out;
+        },
+        // UTF-16 without NULs: kana and kanji, and a share of other units around
+        // the one in twenty that Japanese text may hold
+        [&](std::size_t size) {
+            const bool little = random() % 2 == 0;
+            const unsigned share = std::vector<unsigned>{0, 10, 19, 20, 21, 40}[random() % 6];
+            std::string out;
+            while (out.size() < size) {
+                std::uint32_t u = random() % 2 ? 0x3041 + random() % 0x56 : 0x4E01 + random() % 0x51FF;
+                if (share > 0 && random() % share == 0)
+                    u = std::vector<std::uint32_t>{0x2020, 0x4142, 0x0D0A, 0xD842, 0xE3E3}[random() % 5];
+                if ((u & 0xFF) == 0)
+                    ++u;
+                unit16(out, u, little);
+            }
+            return out;
+        },
+        // any bytes
+        [&](std::size_t size) {
+            std::string out;
+            while (out.size() < size)
+                out += static_cast<char>(random());
+            return out;
+        },
+    };
+    std::vector<std::size_t> sizes;
+    for (std::size_t size = 0; size < 80; ++size)
+        sizes.push_back(size);
+    for (const std::size_t size : {255u, 256u, 1000u, 2047u, 2048u, 2049u, 4064u, 4094u, 4095u, 4096u, 4097u, 4098u,
+                                   4099u, 4127u, 5000u, 9000u})
+        sizes.push_back(size);
+    std::vector<std::string> samples;
+    for (int round = 0; round < 12; ++round) {
+        for (auto& kind : kinds) {
+            for (const std::size_t size : sizes) {
+                // Each cut at its exact size: the last character may be cut in two.
+                std::string bytes = kind(size);
+                bytes.resize(size);
+                samples.push_back(std::move(bytes));
+            }
+        }
+    }
+    return samples;
+}
+
+// wideTextOf looks quickly at plain text before it runs the classifier: that look
+// never gives another answer than the classifier's own.
+TEST(TextClassifierTest, TheQuickLookAnswersAsTheClassifier)
+{
+    std::vector<std::string> samples = generatedSamples();
+    for (const ClassCase& c : classCases())
+        samples.push_back(c.bytes);
+    for (const WideCase& c : wideCases())
+        samples.push_back(c.bytes);
+    bool wide = false, narrow = false;
+    for (const std::string& bytes : samples) {
+        const std::optional<TextEncoding> full = TextClassifier::wideTextOfSample(bytes);
+        EXPECT_EQ(TextClassifier::wideTextOf(bytes), full)
+            << bytes.size() << " bytes starting " << ::testing::PrintToString(bytes.substr(0, 16));
+        (full ? wide : narrow) = true;
+    }
+    // The samples hold both answers, so that the comparison can fail either way.
+    EXPECT_TRUE(wide);
+    EXPECT_TRUE(narrow);
 }
 
 // Beyond the sample plain ASCII runs are skipped over: a line end, a multibyte
