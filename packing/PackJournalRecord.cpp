@@ -194,14 +194,17 @@ std::uint64_t PackJournalRecord::hashOf(std::string_view bytes)
     std::size_t i = 0;
     std::uint64_t h;
     if (size >= 32) {
-        // Four lanes, so that a long piece is hashed at the speed of memory.
-        std::uint64_t v[4] = {kSeed + kK1 + kK2, kSeed + kK2, kSeed, kSeed - kK1};
+        // Four lanes, so that a long piece is hashed at the speed of memory; named
+        // one by one, as an array the compiler kept them in memory (half the speed).
+        std::uint64_t v0 = kSeed + kK1 + kK2, v1 = kSeed + kK2, v2 = kSeed, v3 = kSeed - kK1;
         for (; i + 32 <= size; i += 32) {
-            for (int lane = 0; lane < 4; ++lane)
-                v[lane] = rotl(v[lane] + load(at + i + 8 * lane) * kK2, 31) * kK1;
+            v0 = rotl(v0 + load(at + i) * kK2, 31) * kK1;
+            v1 = rotl(v1 + load(at + i + 8) * kK2, 31) * kK1;
+            v2 = rotl(v2 + load(at + i + 16) * kK2, 31) * kK1;
+            v3 = rotl(v3 + load(at + i + 24) * kK2, 31) * kK1;
         }
-        h = rotl(v[0], 1) + rotl(v[1], 7) + rotl(v[2], 12) + rotl(v[3], 18);
-        for (const std::uint64_t lane : v)
+        h = rotl(v0, 1) + rotl(v1, 7) + rotl(v2, 12) + rotl(v3, 18);
+        for (const std::uint64_t lane : {v0, v1, v2, v3})
             h = (h ^ (rotl(lane * kK2, 31) * kK1)) * kK1 + kK3;
     } else {
         h = kSeed + kK3;

@@ -145,6 +145,24 @@ TEST(PackJournal, TheProofOfTheBytesDoesNotDependOnTheirChunks)
     }
 }
 
+// A piece's hash is part of the journal's format: a journal left by an earlier
+// build is proof only while every build hashes the same bytes to the same value.
+// Lengths on each side of the hash's word and four-lane steps.
+TEST(PackJournal, APieceHashesAsEveryBuildHashedIt)
+{
+    const std::vector<std::pair<std::size_t, std::uint64_t>> known = {
+        {0, 0x5f794b5a4f928844u},  {1, 0x69a70d6fe4552dcdu},  {7, 0xbdfaa5ce0f3c8b56u},
+        {8, 0xb7e360ea3e051199u},  {31, 0x0609221ed5d44e28u}, {32, 0x687ab6d16db66945u},
+        {33, 0x24c412b18d26d89cu}, {100, 0x504b070d8c6381eau}, {4096, 0x9d047e6a14a606ddu},
+    };
+    for (const auto& [size, hash] : known) {
+        std::string bytes;
+        for (std::size_t i = 0; i < size; ++i)
+            bytes += static_cast<char>((i * 131 + 7) & 0xFF);
+        EXPECT_EQ(PackJournalRecord::hashOf(bytes), hash) << size << " bytes";
+    }
+}
+
 class PackLockTest : public ::testing::Test {
 protected:
     PackLockTest()
