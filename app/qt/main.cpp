@@ -1,6 +1,6 @@
+#include "app/WindowCommandLine.h"
 #include "app/qt/MainWindow.h"
 #include "app/qt/Startup.h"
-#include "app/qt/WindowCommandLine.h"
 #include "platform/qt/StartupFailure.h"
 #include "platform/qt/StopSignalNotifier.h"
 #include "platform/shell/ShellFactory.h"
@@ -12,6 +12,9 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 int main(int argc, char* argv[])
 {
@@ -38,14 +41,15 @@ int main(int argc, char* argv[])
     window.show();
     // A folder given as the first argument (the desktop entry's %f) is chosen
     // as the browser would choose it.
-    const QStringList arguments = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--"))
-            continue;
-        if (!arguments[i].isEmpty())
-            window.chooseFolder(QFile::encodeName(arguments[i]).toStdString());
-        break;
-    }
+    const QStringList given = QCoreApplication::arguments();
+    std::vector<std::string> encoded;
+    for (qsizetype i = 1; i < given.size(); ++i)
+        encoded.push_back(QFile::encodeName(given[i]).toStdString());
+    const std::vector<std::string_view> arguments(encoded.begin(), encoded.end());
+    const kolvane::WindowCommandLine::Decision start =
+        kolvane::WindowCommandLine::decide(arguments, kolvane::WindowCommandLine::Convention::posix);
+    if (start.request == kolvane::WindowCommandLine::Request::folder)
+        window.chooseFolder(std::string(start.folder));
     const int status = QApplication::exec();
     const int signal = kolvane::StopSignalNotifier::received();
     return signal != 0 ? 128 + signal : status;

@@ -280,5 +280,69 @@ TEST(WindowProgram, AFolderOnTheCommandLineIsChosenWithItsList)
     }
 }
 
+// Asked for its help (also as "/?") or its version, the program shows it in a
+// box of its own with one OK button, opens no window, and ends with 0 once the
+// box is closed.
+TEST(WindowProgram, HelpAndVersionAreShownInABoxWithoutTheWindow)
+{
+    const struct {
+        const wchar_t* argument;
+        const wchar_t* start;
+    } cases[] = {
+        {L"--help", L"使い方: kolvane.exe [フォルダ]"},
+        {L"/?", L"使い方: kolvane.exe [フォルダ]"},
+        {L"-h", L"使い方: kolvane.exe [フォルダ]"},
+        {L"--version", L"kolvane "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(utf8(c.argument));
+        std::wstring command = L"\"" + programPath() + L"\" " + c.argument;
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                   &process));
+        struct Found {
+            DWORD process;
+            HWND box = nullptr;
+            bool window = false;
+        } found{process.dwProcessId};
+        for (int tries = 0; !found.box && tries < 200 && WaitForSingleObject(process.hProcess, 50) == WAIT_TIMEOUT;
+             ++tries) {
+            EnumWindows(
+                [](HWND window, LPARAM data) -> BOOL {
+                    auto* found = reinterpret_cast<Found*>(data);
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(window, &owner);
+                    if (owner != found->process || !IsWindowVisible(window))
+                        return TRUE;
+                    if (GetDlgItem(window, IDC_BLINE0 + 5))
+                        found->window = true;
+                    else if (className(window) == L"#32770" && GetDlgItem(window, IDOK))
+                        found->box = window;
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&found));
+        }
+        ASSERT_TRUE(found.box) << "no box";
+        EXPECT_FALSE(found.window);
+        EXPECT_EQ(windowText(found.box), L"こるばーね");
+        EXPECT_FALSE(GetDlgItem(found.box, IDCANCEL));
+        // The message text is the box's static control 0xFFFF, asked with WM_GETTEXT across processes.
+        wchar_t text[4096] = {};
+        SendMessageW(GetDlgItem(found.box, 0xFFFF), WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(text));
+        EXPECT_EQ(std::wstring(text).rfind(c.start, 0), 0u) << utf8(text);
+
+        PostMessageW(found.box, WM_COMMAND, IDOK, 0);
+        DWORD exitCode = 1;
+        EXPECT_EQ(WaitForSingleObject(process.hProcess, 10000), WAIT_OBJECT_0);
+        if (!GetExitCodeProcess(process.hProcess, &exitCode) || exitCode == STILL_ACTIVE)
+            TerminateProcess(process.hProcess, 1);
+        EXPECT_EQ(exitCode, 0u);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+}
+
 } // namespace
 } // namespace kolvane::test

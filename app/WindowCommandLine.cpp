@@ -1,8 +1,8 @@
-#include "app/qt/WindowCommandLine.h"
+#include "app/WindowCommandLine.h"
 
 #include "platform/text/MessagesLocale.h"
 
-#include <string_view>
+#include <vector>
 
 #ifndef KOLVANE_VERSION
 #error "KOLVANE_VERSION must be defined by the build"
@@ -10,23 +10,44 @@
 
 namespace kolvane {
 
-std::optional<int> WindowCommandLine::answer(int argc, char** argv, std::FILE* out)
+WindowCommandLine::Decision WindowCommandLine::decide(std::span<const std::string_view> arguments,
+                                                     Convention convention)
 {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view argument(argv[i]);
+    for (const std::string_view argument : arguments) {
         if (argument == "--")
             break;
-        std::string text;
-        if (argument == "--help" || argument == "-h")
-            text = help(MessagesLocale::japanese());
-        else if (argument == "--version")
-            text = version(MessagesLocale::japanese());
-        else
-            continue;
-        std::fputs(text.c_str(), out);
-        return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
+        if (argument == "--help" || argument == "-h" || (convention == Convention::windows && argument == "/?"))
+            return {Request::help, {}};
+        if (argument == "--version")
+            return {Request::version, {}};
     }
-    return std::nullopt;
+    for (const std::string_view argument : arguments) {
+        if (argument == "--")
+            continue;
+        if (argument.empty())
+            break;
+        return {Request::folder, argument};
+    }
+    return {};
+}
+
+std::optional<int> WindowCommandLine::answer(int argc, char** argv, std::FILE* out)
+{
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::string text;
+    switch (decide(arguments, Convention::posix).request) {
+    case Request::help:
+        text = help(MessagesLocale::japanese());
+        break;
+    case Request::version:
+        text = version(MessagesLocale::japanese());
+        break;
+    case Request::folder:
+    case Request::none:
+        return std::nullopt;
+    }
+    std::fputs(text.c_str(), out);
+    return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 1;
 }
 
 std::string WindowCommandLine::help(bool japanese)
@@ -51,6 +72,21 @@ std::string WindowCommandLine::help(bool japanese)
            "\n"
            "  -h, --help     print this help and exit\n"
            "      --version  print the version and the licence and exit\n";
+}
+
+std::string WindowCommandLine::windowsHelp()
+{
+    // A message box wraps long lines and draws in a proportional font: one
+    // paragraph, and no columns to line up.
+    return "使い方: kolvane.exe [フォルダ]\n"
+           "\n"
+           "こるばーねのウィンドウを開きます。フォルダを選び、拡張子を入力して「こるばーね」を押すと、"
+           "名前がその拡張子で終わるファイルを、同じフォルダの alldata.拡張子 にパックします。"
+           "ウィンドウを使わずにパックするには kolvane-pack を使います (kolvane-pack --help を参照)。"
+           "フォルダを与えると、そのフォルダを選んだところから始めます。\n"
+           "\n"
+           "/?、-h、--help: このヘルプを表示して終了する\n"
+           "--version: バージョンとライセンスを表示して終了する";
 }
 
 std::string WindowCommandLine::version(bool japanese)
