@@ -297,7 +297,9 @@ void TextClassifier::slow(unsigned char b)
     }
     previous_ = b;
     ++offset_;
-    if (offset_ >= kWidePrefix && nuls_ == 0 && (le16_.valid || be16_.valid || errors() != errorsAtPrune_))
+    // Only past the sample: a file of exactly kWidePrefix bytes (or a sample of
+    // that length) keeps its 16-bit readings to be judged at its end.
+    if (offset_ > kWidePrefix && nuls_ == 0 && (le16_.valid || be16_.valid || errors() != errorsAtPrune_))
         prune();
     ground_ = ground();
 }
@@ -523,7 +525,7 @@ const unsigned char* TextClassifier::narrowText(const unsigned char* p, const un
 
 bool TextClassifier::ground() const
 {
-    return offset_ >= kWidePrefix && utf8Need_ == 0 && cp932Lead_ == 0 && eucState_ == 0 && !pendingCr_ &&
+    return offset_ > kWidePrefix && utf8Need_ == 0 && cp932Lead_ == 0 && eucState_ == 0 && !pendingCr_ &&
            !le16_.pendingHigh && !le16_.pendingCr && !be16_.pendingHigh && !be16_.pendingCr && !le32_.valid &&
            !be32_.valid;
 }

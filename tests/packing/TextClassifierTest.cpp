@@ -181,6 +181,14 @@ const std::vector<WideCase>& wideCases()
         {"UTF-16LE, no BOM, longer than the sample", le, E::Utf16Le},
         {"UTF-16LE, the sample ending inside a pair", cutPair, E::Utf16Le},
         {"UTF-16BE, BOM, nothing after it", "\xfe\xff", E::Utf16Be},
+        // One line of katakana with no ASCII and no line end holds no NUL: told by its
+        // kana units, whether the file ends at the sample's end or goes past it.
+        {"UTF-16LE kana, no NUL, the sample's length", repeated("\xa2\x30\xa4\x30\xa6\x30\xa8\x30"s, 512),
+         E::Utf16Le},
+        {"UTF-16LE kana, no NUL, past the sample", repeated("\xa2\x30\xa4\x30\xa6\x30\xa8\x30"s, 1250),
+         E::Utf16Le},
+        {"UTF-16BE kana, no NUL, past the sample", repeated("\x30\xa2\x30\xa4\x30\xa6\x30\xa8"s, 1250),
+         E::Utf16Be},
         {"UTF-32LE, BOM", "\xff\xfe\x00\x00\x86\x4e\x00\x00"s, E::Utf32Le},
         {"UTF-32BE, BOM", "\x00\x00\xfe\xff\x00\x00\x4e\x86"s, E::Utf32Be},
         {"empty", "", std::nullopt},
