@@ -105,18 +105,56 @@ bool provenThePacks(const FolderHandle& folder, const Record& record, const Chun
     return proven && carried.empty();
 }
 
+// A file at the name of an output the record says the pack was about to make,
+// where the system names a file as it makes it (Windows): a pack killed before
+// it recorded which file it made leaves it there, empty. It is that file only
+// when it is empty and was made no earlier than that record was written, both
+// times read from the file system's own clock. Any other file is left as it is.
+PackRecovery::Result removeUnrecorded(const JournalFile& journal, const std::string& path, const Record& record,
+                                      const FileState& now)
+{
+    const PackRecovery::Result unfit{Outcome::Unfit, path, {}, 0};
+    if (now.size != 0)
+        return unfit;
+    const FileResultOr<std::uint64_t> recorded = journal.lastWritten();
+    const FileResultOr<std::uint64_t> made = OutputFile::madeAt(journal.folder(), record.outputName, now);
+    if (!recorded.ok())
+        return {Outcome::Failed, path, recorded.result()};
+    if (!made.ok()) {
+        const FileError error = made.result().error;
+        if (error == FileError::ChangedByOther || error == FileError::Replaced || error == FileError::NotFound)
+            return unfit;
+        return {Outcome::Failed, path, made.result()};
+    }
+    if (*made < *recorded)
+        return unfit;
+    const FileResult done = OutputFile::remove(journal.folder(), record.outputName, now, OutputFile::SizeCheck::Exact);
+    if (done.ok())
+        return {Outcome::PutBack, path, {}};
+    if (done.error == FileError::ChangedByOther || done.error == FileError::Replaced || done.error == FileError::NotFound)
+        return unfit;
+    return {Outcome::Failed, path, done};
+}
+
 // What the record of an interrupted pack tells to do with its output, done:
 // only bytes proven the pack's own are taken away.
-PackRecovery::Result putBackOutput(const FolderHandle& folder, const std::string& path, const Record& record)
+PackRecovery::Result putBackOutput(const JournalFile& journal, const std::string& path, const Record& record)
 {
+    const FolderHandle& folder = journal.folder();
     const std::string& name = record.outputName;
     const FileResultOr<FileState> looked = OutputFile::state(folder, name);
     if (!looked.ok() && looked.result().error != FileError::NotFound)
         return {Outcome::Failed, path, looked.result()};
-    // Gone: nothing of the pack is there. Not made yet: the pack names the file
-    // it makes only once its record holds it, so a file there is not its own.
-    if (!looked.ok() || !record.output)
+    // Gone: nothing of the pack is there.
+    if (!looked.ok())
         return {Outcome::Nothing, path, {}};
+    // Not recorded as made yet: where the pack names the file it makes only once
+    // its record holds it, a file there is not its own.
+    if (!record.output) {
+        if (record.existed || !OutputFile::namedBeforeNoted())
+            return {Outcome::Nothing, path, {}};
+        return removeUnrecorded(journal, path, record, *looked);
+    }
     const FileState& now = *looked;
     const PackRecovery::Result leftAlone{Outcome::LeftAlone, path, {}, record.size};
     // Another file at the name: saved there since, by another program.
@@ -183,7 +221,7 @@ PackRecovery::Result PackRecovery::recover(const std::string& folderText, Journa
         recovery = {Outcome::Unfit, folderText + record->outputName, {}, record->size};
         emptied = false;
     } else {
-        recovery = putBackOutput(journal.folder(), folderText + record->outputName, *record);
+        recovery = putBackOutput(journal, folderText + record->outputName, *record);
     }
     // A reason that may pass (no access, say) keeps the journal for a later try.
     if (recovery.outcome == Outcome::Failed) {

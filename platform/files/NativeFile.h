@@ -58,6 +58,10 @@ public:
     // the file is made at the name at once and nameMade does nothing.
     static FileResultOr<Opened> createUnnamed(const FolderHandle& folder, const std::string& name);
     static FileResult nameMade(const FolderHandle& folder, Opened& file, const std::string& name);
+    // Whether createUnnamed makes the file at its name at once (no unnamed files).
+    static const bool kNamedWhenMade;
+    // When file was made, on its file system's clock (as JournalFile::lastWritten).
+    static FileResultOr<std::uint64_t> madeAt(PlatformFile file);
     // Whether a failed open found no file at the name, or a create found one.
     static bool isAbsent(const FileResult& failure);
     static bool isTaken(const FileResult& failure);

@@ -198,6 +198,22 @@ bool OutputFile::isTaken(const FileResult& failure)
     return NativeFile::isTaken(failure);
 }
 
+bool OutputFile::namedBeforeNoted()
+{
+    return NativeFile::kNamedWhenMade;
+}
+
+FileResultOr<std::uint64_t> OutputFile::madeAt(const FolderHandle& folder, const std::string& name,
+                                               const FileState& expected)
+{
+    FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(&folder, name, Use::Look);
+    if (!opened.ok())
+        return opened.result();
+    if (FileResult same = matches(opened->state, expected, SizeCheck::Exact, 0); !same.ok())
+        return same;
+    return NativeFile::madeAt(opened->handle.get());
+}
+
 FileResultOr<FileState> OutputFile::state(const FolderHandle& folder, const std::string& name)
 {
     FileResultOr<NativeFile::Opened> opened = NativeFile::openRegular(&folder, name, Use::Look);

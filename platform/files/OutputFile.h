@@ -53,6 +53,14 @@ public:
     static FileResultOr<FileState> create(const FolderHandle& folder, const std::string& name,
                                           const std::function<FileResult(const FileState&)>& noted);
     static bool isAbsent(const FileResult& failure);
+    // Whether create gives the file its name before noted runs (no unnamed
+    // files: Windows), so that a process killed in between leaves it, empty,
+    // at its name with nothing recorded.
+    static bool namedBeforeNoted();
+    // When name in folder, still expected, was made, on its file system's
+    // clock (the one JournalFile::lastWritten reads).
+    static FileResultOr<std::uint64_t> madeAt(const FolderHandle& folder, const std::string& name,
+                                              const FileState& expected);
     static bool isTaken(const FileResult& failure);
 
     // Opens path for appending, writes all of data at its end, and closes it. It

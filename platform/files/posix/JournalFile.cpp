@@ -134,6 +134,14 @@ FileResultOr<FileIdentity> identityOf(int fd)
 
 } // namespace
 
+FileResultOr<std::uint64_t> JournalFile::lastWritten() const
+{
+    struct stat info {};
+    if (::fstat(handle_.get(), &info) != 0)
+        return FileResult::failure(errno);
+    return static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(info.st_mtim.tv_nsec);
+}
+
 FileResultOr<FileIdentity> JournalFile::identity() const
 {
     return identityOf(handle_.get());

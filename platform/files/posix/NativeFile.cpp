@@ -106,6 +106,21 @@ FileResult NativeFile::nameMade(const FolderHandle& folder, Opened& file, const 
     return FileResult::success();
 }
 
+// Linux names a file made without a name only after the caller noted it. (A
+// file system without O_TMPFILE names it at once; recovery keeps treating a
+// file at the name there as not the pack's, as it always did.)
+const bool NativeFile::kNamedWhenMade = false;
+
+FileResultOr<std::uint64_t> NativeFile::madeAt(PlatformFile file)
+{
+    // POSIX keeps no birth time in fstat: the last status change, which is
+    // never earlier than it.
+    struct stat info {};
+    if (::fstat(file, &info) != 0)
+        return FileResult::failure(errno);
+    return static_cast<std::uint64_t>(info.st_ctim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(info.st_ctim.tv_nsec);
+}
+
 bool NativeFile::isAbsent(const FileResult& failure)
 {
     return failure.systemError == ENOENT;

@@ -194,6 +194,14 @@ FileResultOr<FileIdentity> JournalFile::folderIdentity() const
     return identityOf(folder_.handle());
 }
 
+FileResultOr<std::uint64_t> JournalFile::lastWritten() const
+{
+    FILE_BASIC_INFO basic {};
+    if (!GetFileInformationByHandleEx(handle_.get(), FileBasicInfo, &basic, sizeof basic))
+        return lastError();
+    return static_cast<std::uint64_t>(basic.LastWriteTime.QuadPart);
+}
+
 FileResultOr<std::string> JournalFile::read(std::size_t limit) const
 {
     std::string bytes(limit, '\0');

@@ -135,6 +135,16 @@ FileResult NativeFile::nameMade(const FolderHandle&, Opened&, const std::string&
     return FileResult::success();
 }
 
+const bool NativeFile::kNamedWhenMade = true;
+
+FileResultOr<std::uint64_t> NativeFile::madeAt(PlatformFile file)
+{
+    FILE_BASIC_INFO basic {};
+    if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic))
+        return lastError();
+    return static_cast<std::uint64_t>(basic.CreationTime.QuadPart);
+}
+
 bool NativeFile::isAbsent(const FileResult& failure)
 {
     return failure.systemError == ERROR_FILE_NOT_FOUND;
