@@ -195,7 +195,8 @@ std::bitset<256> gKeysDown;
 // been down before (learn.microsoft.com/windows/win32/inputdev/wm-keydown);
 // bit 29 tells Alt held. A repeat is one of a press this window saw: the
 // flag follows the system's state of the key, which a key pressed elsewhere
-// sets too. True for a repeat KeyRepeat drops.
+// sets too. The key's target is the window the message is for, which the
+// system makes the focus when it hands out a key. True for a repeat KeyRepeat drops.
 bool droppedRepeat(const MSG& message, HWND field, HWND list)
 {
     const std::size_t vk = message.wParam & 0xFF;
@@ -213,8 +214,8 @@ bool droppedRepeat(const MSG& message, HWND field, HWND list)
     using Target = KeyRepeat::Target;
     const Key key = vk == VK_RETURN ? Key::Enter : vk == VK_ESCAPE ? Key::Escape : vk == VK_SPACE ? Key::Space : Key::Other;
     const bool withAlt = message.message == WM_SYSKEYDOWN || (message.lParam & (1L << 29)) != 0;
-    const HWND focus = GetFocus();
-    const Target target = focus == field ? Target::TextField : focus == list ? Target::List : Target::Button;
+    const Target target =
+        message.hwnd == field ? Target::TextField : message.hwnd == list ? Target::List : Target::Button;
     return KeyRepeat::dropped(key, withAlt, target);
 }
 

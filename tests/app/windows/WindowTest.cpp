@@ -382,26 +382,28 @@ TEST_P(WindowHeldKey, PacksOnceHoweverLongItIsHeld)
     harness.click(IDC_FOLSET);
     harness.focus(row.focus);
     // Pressed, and held: the key-down message comes again with the repeat flag.
-    // Posted to the focus, as the system posts them (other window tests running
-    // beside this one may take input sent to the desktop).
+    // Posted to the control, as the system posts them to the focus: other window
+    // tests running beside this one may take input sent to the desktop, and the
+    // foreground, which leaves this thread without a focus meanwhile.
+    const HWND target = harness.item(row.focus);
     const bool alt = row.keys.front() == VK_MENU;
     const WORD held = row.keys.back();
     const LPARAM key = 1 | (static_cast<LPARAM>(MapVirtualKeyW(held, MAPVK_VK_TO_VSC)) << 16) | (alt ? 1L << 29 : 0);
     const UINT down = alt ? WM_SYSKEYDOWN : WM_KEYDOWN;
-    PostMessageW(GetFocus(), down, held, key);
+    PostMessageW(target, down, held, key);
     harness.pump();
     ASSERT_EQ(harness.messages, std::vector<std::string>{"パック完了"});
     // Few enough that a window packing on each would still end soon.
     for (int i = 0; i < 12; ++i) {
-        PostMessageW(GetFocus(), down, held, key | (1L << 30));
+        PostMessageW(target, down, held, key | (1L << 30));
         harness.pump();
     }
-    PostMessageW(GetFocus(), alt ? WM_SYSKEYUP : WM_KEYUP, held, key | (1L << 30) | (1L << 31));
+    PostMessageW(target, alt ? WM_SYSKEYUP : WM_KEYUP, held, key | (1L << 30) | (1L << 31));
     harness.pump();
     EXPECT_EQ(harness.messages, std::vector<std::string>{"パック完了"});
     EXPECT_EQ(folder.read("alldata.txt"), "a\r\n");
     // The next press is a new one, and packs again (the output among its inputs).
-    PostMessageW(GetFocus(), down, held, key);
+    PostMessageW(target, down, held, key);
     harness.pump();
     EXPECT_EQ(harness.messages.size(), 2u);
     EXPECT_EQ(folder.read("alldata.txt"), "a\r\na\r\na\r\na\r\n");
@@ -417,7 +419,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A key held in the extension field still does its work there: only commands
 // ignore a repeat. (An arrow, which the field takes itself: a letter would go
-// through the keyboard state, which window tests running beside this one share.)
+// through the keyboard state, which window tests running beside this one share.
+// Posted to the field, which keeps its caret while another window is active.)
 TEST(WindowHeldKey, AKeyHeldInTheExtensionFieldKeepsMoving)
 {
     Harness harness;
