@@ -108,15 +108,18 @@ bool provenThePacks(const FolderHandle& folder, const Record& record, const Chun
 // A file at the name of an output the record says the pack was about to make,
 // where the system names a file as it makes it (Windows): a pack killed before
 // it recorded which file it made leaves it there, empty. It is that file only
-// when it is empty and was made no earlier than that record was written, both
-// times read from the file system's own clock. Any other file is left as it is.
+// when it is empty and was made no earlier than the journal (which the pack
+// opened, as a rule made, before it looked for the output), both times stamped
+// by the file system. Not the journal's last write time: NTFS may stamp a cached write
+// only when the handle is cleaned up, which a kill does after the output was
+// made. A file moved to the name keeps its older time and is left as it is.
 PackRecovery::Result removeUnrecorded(const JournalFile& journal, const std::string& path, const Record& record,
                                       const FileState& now)
 {
     const PackRecovery::Result unfit{Outcome::Unfit, path, {}, 0};
     if (now.size != 0)
         return unfit;
-    const FileResultOr<std::uint64_t> recorded = journal.lastWritten();
+    const FileResultOr<std::uint64_t> recorded = journal.madeAt();
     const FileResultOr<std::uint64_t> made = OutputFile::madeAt(journal.folder(), record.outputName, now);
     if (!recorded.ok())
         return {Outcome::Failed, path, recorded.result()};

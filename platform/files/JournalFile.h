@@ -50,8 +50,8 @@ public:
     // Which file the journal is, and which its folder (as held).
     FileResultOr<FileIdentity> identity() const;
     FileResultOr<FileIdentity> folderIdentity() const;
-    // When its contents were last written, on its file system's clock.
-    FileResultOr<std::uint64_t> lastWritten() const;
+    // When it was made, on its file system's clock (as OutputFile::madeAt).
+    FileResultOr<std::uint64_t> madeAt() const;
 
     // The contents up to limit bytes: a file at a journal's name may be anything,
     // of any size, and is never read past what a journal can hold.

@@ -60,7 +60,7 @@ public:
     static FileResult nameMade(const FolderHandle& folder, Opened& file, const std::string& name);
     // Whether createUnnamed makes the file at its name at once (no unnamed files).
     static const bool kNamedWhenMade;
-    // When file was made, on its file system's clock (as JournalFile::lastWritten).
+    // When file was made, on its file system's clock.
     static FileResultOr<std::uint64_t> madeAt(PlatformFile file);
     // Whether a failed open found no file at the name, or a create found one.
     static bool isAbsent(const FileResult& failure);

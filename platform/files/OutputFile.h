@@ -58,7 +58,7 @@ public:
     // at its name with nothing recorded.
     static bool namedBeforeNoted();
     // When name in folder, still expected, was made, on its file system's
-    // clock (the one JournalFile::lastWritten reads).
+    // clock (as JournalFile::madeAt).
     static FileResultOr<std::uint64_t> madeAt(const FolderHandle& folder, const std::string& name,
                                               const FileState& expected);
     static bool isTaken(const FileResult& failure);

@@ -1,5 +1,6 @@
 #include "platform/files/JournalFile.h"
 
+#include "platform/files/NativeFile.h"
 #include "platform/files/posix/FileStatus.h"
 
 #include <cerrno>
@@ -134,12 +135,9 @@ FileResultOr<FileIdentity> identityOf(int fd)
 
 } // namespace
 
-FileResultOr<std::uint64_t> JournalFile::lastWritten() const
+FileResultOr<std::uint64_t> JournalFile::madeAt() const
 {
-    struct stat info {};
-    if (::fstat(handle_.get(), &info) != 0)
-        return FileResult::failure(errno);
-    return static_cast<std::uint64_t>(info.st_mtim.tv_sec) * 1000000000u + static_cast<std::uint64_t>(info.st_mtim.tv_nsec);
+    return NativeFile::madeAt(handle_.get());
 }
 
 FileResultOr<FileIdentity> JournalFile::identity() const

@@ -1,5 +1,6 @@
 #include "platform/files/JournalFile.h"
 
+#include "platform/files/NativeFile.h"
 #include "platform/files/windows/HandleCalls.h"
 #include "platform/files/windows/FileOwner.h"
 #include "platform/files/windows/HandleInfo.h"
@@ -194,12 +195,9 @@ FileResultOr<FileIdentity> JournalFile::folderIdentity() const
     return identityOf(folder_.handle());
 }
 
-FileResultOr<std::uint64_t> JournalFile::lastWritten() const
+FileResultOr<std::uint64_t> JournalFile::madeAt() const
 {
-    FILE_BASIC_INFO basic {};
-    if (!GetFileInformationByHandleEx(handle_.get(), FileBasicInfo, &basic, sizeof basic))
-        return lastError();
-    return static_cast<std::uint64_t>(basic.LastWriteTime.QuadPart);
+    return NativeFile::madeAt(handle_.get());
 }
 
 FileResultOr<std::string> JournalFile::read(std::size_t limit) const

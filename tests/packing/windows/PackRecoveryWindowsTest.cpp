@@ -22,7 +22,7 @@ using Names = std::vector<std::string>;
 
 struct UnrecordedCase {
     const char* what;
-    bool madeBeforeTheRecord; // the file was there before the record was written
+    bool madeBeforeTheJournal; // the file was made before the journal (and moved to the name since)
     std::string contents;
     bool removed;
 };
@@ -38,14 +38,14 @@ void writeAboutToMake(const TempFolder& dir)
     JournalRecords::write(dir, record);
 }
 
-TEST_P(UnrecordedOutputTest, RemovesOnlyAnEmptyFileMadeAfterTheRecord)
+TEST_P(UnrecordedOutputTest, RemovesOnlyAnEmptyFileMadeAfterTheJournal)
 {
     const UnrecordedCase& c = GetParam();
     TempFolder dir;
     FakePackWindow window(dir.folderText());
     window.extension = "none";
     // Apart by more than a tick of the system clock (15.6 ms), which stamps both.
-    if (c.madeBeforeTheRecord) {
+    if (c.madeBeforeTheJournal) {
         dir.write("alldata.txt", c.contents);
         Sleep(50);
         writeAboutToMake(dir);
