@@ -737,52 +737,37 @@ TextClass TextClassifier::finishAs(bool cut) const
 
 namespace {
 
-// What the quick look wants of 32 bytes, one bit each: bytes above 0x7F, NULs,
-// control bytes (below 0x20 but TAB, LF, FF and CR), and ByteMasks' lead3 and cont.
-struct SampleMasks {
-    std::uint32_t high = 0, nul = 0, control = 0, lead3 = 0, cont = 0;
+// What the quick look wants of 32 bytes: ByteMasks, and the control bytes
+// (below 0x20 but NUL, TAB, LF, FF and CR), one bit each.
+struct SampleMasks : ByteMasks {
+    std::uint32_t control = 0;
 
     static SampleMasks of(const unsigned char* p)
     {
-        SampleMasks masks = of16(p);
-        const SampleMasks upper = of16(p + 16);
-        masks.high |= upper.high << 16;
-        masks.nul |= upper.nul << 16;
-        masks.control |= upper.control << 16;
-        masks.lead3 |= upper.lead3 << 16;
-        masks.cont |= upper.cont << 16;
+        SampleMasks masks;
+        static_cast<ByteMasks&>(masks) = ByteMasks::of(p);
+        masks.control = controlOf16(p) | controlOf16(p + 16) << 16;
         return masks;
     }
 
-    static SampleMasks of16(const unsigned char* p)
+    static std::uint32_t controlOf16(const unsigned char* p)
     {
-        SampleMasks masks;
 #if defined(__x86_64__)
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const auto is = [&v](int b) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(b))); };
-        masks.high = static_cast<std::uint32_t>(_mm_movemask_epi8(v));
-        masks.nul = static_cast<std::uint32_t>(_mm_movemask_epi8(is(0)));
         // As signed bytes 1 to 31, less the four that text holds.
         const __m128i below = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_setzero_si128()),
                                             _mm_cmpgt_epi8(_mm_set1_epi8(0x20), v));
         const __m128i allowed = _mm_or_si128(_mm_or_si128(is('\t'), is('\n')), _mm_or_si128(is('\f'), is('\r')));
-        masks.control = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(allowed, below)));
-        const __m128i lead = _mm_andnot_si128(is(0xED), _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-32)),
-                                                                       _mm_cmpgt_epi8(_mm_set1_epi8(-16), v)));
-        masks.lead3 = static_cast<std::uint32_t>(_mm_movemask_epi8(lead));
-        masks.cont = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpgt_epi8(_mm_set1_epi8(-64), v)));
+        return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_andnot_si128(allowed, below)));
 #else
+        std::uint32_t control = 0;
         for (unsigned k = 0; k < 16; ++k) {
             const unsigned char b = p[k];
-            masks.high |= std::uint32_t{b >> 7} << k;
-            masks.nul |= std::uint32_t{b == 0} << k;
-            masks.control |= std::uint32_t{b != 0 && b < 0x20 && b != '\t' && b != '\n' && b != '\f' && b != '\r'}
-                             << k;
-            masks.lead3 |= std::uint32_t{b >= 0xE1 && b <= 0xEF && b != 0xED} << k;
-            masks.cont |= std::uint32_t{b >= 0x80 && b <= 0xBF} << k;
+            control |= std::uint32_t{b != 0 && b < 0x20 && b != '\t' && b != '\n' && b != '\f' && b != '\r'} << k;
         }
+        return control;
 #endif
-        return masks;
     }
 };
 
